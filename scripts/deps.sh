@@ -1,0 +1,24 @@
+#!/bin/sh
+# Installs, with apt-get, whatever the build, the tests and the demo need and
+# the machine lacks. Safe to run again: it only installs missing packages.
+set -eu
+packages="cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev-tools \
+libqt5svg5-dev libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 \
+util-linux xvfb xauth"
+missing=""
+for p in $packages; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing="$missing $p"
+  fi
+done
+[ -z "$missing" ] && exit 0
+echo "Installing:$missing"
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=""
+else
+  sudo="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -q
+# shellcheck disable=SC2086
+$sudo apt-get install -y -q --no-install-recommends $missing

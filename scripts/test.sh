@@ -1,0 +1,29 @@
+#!/bin/sh
+# The test command: installs what is missing, builds with warnings as errors,
+# runs every test inside a private network namespace, then builds and runs the
+# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Any build error, failing test or sanitizer report makes it exit non-zero.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc 2>/dev/null || echo 2)
+
+sh scripts/deps.sh
+
+run_suite() {
+  dir=$1
+  shift
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON "$@"
+  cmake --build "$dir" -j "$jobs"
+  sh scripts/netns.sh ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+echo "=== plain build ==="
+run_suite build/plain
+
+echo "=== sanitizer build ==="
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF
+echo "=== all tests passed ==="
