@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// The process-wide log: every diagnostic of the program and of Qt itself goes
+// through logMessageHandler, as one line "hh:mm:ss.zzz Type: text", either
+// appended to the log file in the working directory or written to standard
+// error. A fatal message ends the process once its line is written.
+
+extern QString logFileName; // "Kavrin.log", resolved against the working directory at each write
+extern bool logToFile;
+
+// Sends the log to the file when QTDIR is unset or empty, to standard error
+// otherwise. Called once by main, before the handler is installed.
+void ChooseLogDestination();
+
+void logMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& msg);

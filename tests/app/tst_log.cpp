@@ -1,0 +1,113 @@
+#include <QtTest>
+
+namespace {
+
+struct ProbeRun {
+    int exitCode = -1;
+    QProcess::ExitStatus status = QProcess::NormalExit;
+    QString stdErr;
+};
+
+ProbeRun RunProbe(const QString& dir, const QString& qtdir, bool unset, const QStringList& args = {})
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (unset)
+        env.remove("QTDIR");
+    else
+        env.insert("QTDIR", qtdir);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(dir);
+    p.start(KV_LOG_PROBE, args);
+    p.waitForFinished(30000);
+    return {p.exitCode(), p.exitStatus(), QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+QStringList FileLines(const QString& dir)
+{
+    QFile f(dir + "/Kavrin.log");
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+}
+
+const QStringList kExpected = {"Debug: probe debug 1", "Info: probe info", "Warning: probe warning",
+                               "Critical: probe critical"};
+
+void VerifyLines(const QStringList& lines, const QStringList& expected)
+{
+    QCOMPARE(lines.size(), expected.size());
+    const QRegularExpression time("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d $");
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(time.match(lines[i].left(13)).hasMatch(), qPrintable(lines[i]));
+        QCOMPARE(lines[i].mid(13), expected[i]);
+    }
+}
+
+} // namespace
+
+class tst_log : public QObject {
+    Q_OBJECT
+
+private slots:
+    void destination_data();
+    void destination();
+    void secondRunAppends();
+    void fatalWritesItsLineThenAborts_data();
+    void fatalWritesItsLineThenAborts();
+};
+
+void tst_log::destination_data()
+{
+    QTest::addColumn<bool>("unset");
+    QTest::addColumn<QString>("qtdir");
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("QTDIR unset") << true << QString() << true;
+    QTest::newRow("QTDIR empty") << false << QString() << true;
+    QTest::newRow("QTDIR set") << false << QString("/usr/lib/qt5") << false;
+}
+
+void tst_log::destination()
+{
+    QFETCH(bool, unset);
+    QFETCH(QString, qtdir);
+    QFETCH(bool, toFile);
+    QTemporaryDir dir;
+    const ProbeRun run = RunProbe(dir.path(), qtdir, unset);
+    QCOMPARE(run.exitCode, 0);
+    if (toFile) {
+        VerifyLines(FileLines(dir.path()), kExpected);
+        QCOMPARE(run.stdErr, QString());
+    } else {
+        QVERIFY(!QFile::exists(dir.path() + "/Kavrin.log"));
+        VerifyLines(run.stdErr.split('\n', Qt::SkipEmptyParts), kExpected);
+    }
+}
+
+void tst_log::secondRunAppends()
+{
+    QTemporaryDir dir;
+    RunProbe(dir.path(), QString(), true);
+    RunProbe(dir.path(), QString(), true);
+    VerifyLines(FileLines(dir.path()), kExpected + kExpected);
+}
+
+void tst_log::fatalWritesItsLineThenAborts_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("to the file") << true;
+    QTest::newRow("to standard error") << false;
+}
+
+void tst_log::fatalWritesItsLineThenAborts()
+{
+    QFETCH(bool, toFile);
+    QTemporaryDir dir;
+    const ProbeRun run = RunProbe(dir.path(), toFile ? QString() : QString("set"), toFile, {"fatal"});
+    QCOMPARE(run.status, QProcess::CrashExit);
+    const QStringList lines = toFile ? FileLines(dir.path()) : run.stdErr.split('\n', Qt::SkipEmptyParts);
+    VerifyLines(lines, kExpected + QStringList{"Fatal: probe fatal"});
+}
+
+QTEST_GUILESS_MAIN(tst_log)
+#include "tst_log.moc"
