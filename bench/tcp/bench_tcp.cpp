@@ -1,0 +1,110 @@
+// Measures the TCP link against the simulated device over loopback:
+// messages exchanged per second, as a ratio to what the 10 ms service tick
+// allows (it sends before it cuts, so one exchange takes two ticks: 50 a
+// second), and the CPU time the process spends per second while connected
+// and idle.
+//   scripts/netns.sh build/plain/bench/tcp/bench_tcp [seconds]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include "Commands.h"
+#include "SimTcpServer.h"
+#include "cTcpClient.h"
+
+namespace {
+
+class LiveDevice : public SimMessageHandler {
+public:
+    QVector<SimMessage> HandleMessage(uint8_t cmd, const QByteArray&) override
+    {
+        return { { cmd, QByteArray(48, '\x11') } };
+    }
+};
+
+double CpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("KV_IN_NETNS") != "1") {
+        std::fprintf(stderr, "bench_tcp opens sockets: run it through scripts/netns.sh\n");
+        return 2;
+    }
+    QCoreApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+
+    LiveDevice device;
+    SimTcpServer server;
+    server.SetHandler(&device);
+    if (!server.Listen(QHostAddress::LocalHost, 0)) {
+        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
+        return 1;
+    }
+    // The link's trace lines would only slow down what is measured.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(msg));
+    });
+
+    cTcpClient client;
+    client.connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
+    QElapsedTimer wait;
+    wait.start();
+    while (!client.Connected() && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!client.Connected()) {
+        std::fprintf(stderr, "no connection to the simulator\n");
+        return 1;
+    }
+
+    // Like the dispatcher: each reply queues the next request.
+    long exchanges = 0;
+    bool busy = true;
+    QObject::connect(&client, &cTcpClient::MsgReceived, [&](uint, uint8_t*, uint) {
+        ++exchanges;
+        if (busy)
+            client.TcpStoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
+    });
+    client.TcpStoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
+    QElapsedTimer clock;
+    clock.start();
+    RunFor(seconds * 1000);
+    const double busySeconds = double(clock.elapsed()) / 1000.0;
+    const double rate = double(exchanges) / busySeconds;
+    busy = false;
+    RunFor(100);
+
+    const double bound = 1000.0 / (2.0 * cTcpClient::ServiceInterval);
+    std::printf("exchanges: %ld in %.2f s = %.1f per second; design bound %.0f per second; ratio %.3f\n",
+                exchanges, busySeconds, rate, bound, rate / bound);
+
+    const double cpuStart = CpuSeconds();
+    clock.restart();
+    RunFor(seconds * 1000);
+    const double idleSeconds = double(clock.elapsed()) / 1000.0;
+    const double cpu = CpuSeconds() - cpuStart;
+    std::printf("idle while connected: %.2f ms CPU per second (%.3f%% of one core) over %.2f s\n",
+                1000.0 * cpu / idleSeconds, 100.0 * cpu / idleSeconds, idleSeconds);
+    return client.Connected() ? 0 : 1;
+}

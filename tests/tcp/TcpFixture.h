@@ -1,0 +1,101 @@
+#pragma once
+
+#include <functional>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "SimTcpServer.h"
+#include "cTcpClient.h"
+
+// A device model for transport tests: echoes every message unless a test
+// scripts other replies.
+class ScriptedDevice : public SimMessageHandler {
+public:
+    std::function<QVector<SimMessage>(uint8_t, const QByteArray&)> reply;
+
+    QVector<SimMessage> HandleMessage(uint8_t cmd, const QByteArray& payload) override
+    {
+        if (reply)
+            return reply(cmd, payload);
+        return { SimMessage { cmd, payload } };
+    }
+};
+
+// A simulated device on 127.0.0.1 and the real client connected to it. With
+// manual ticks the client's 10 ms service timer is stopped and the test calls
+// TimeOut itself; the socket notices and the other timers run as in the tool.
+class TcpLink {
+public:
+    struct Delivered {
+        uint cmd;
+        QByteArray payload;
+    };
+
+    SimTcpServer server;
+    ScriptedDevice device;
+    cTcpClient client;
+    QVector<Delivered> delivered;
+    std::function<void(uint)> onDelivered;
+    QSignalSpy connects { &client, &cTcpClient::IsConnected };
+    QSignalSpy disconnects { &client, &cTcpClient::IsDisConnected };
+
+    TcpLink()
+    {
+        server.SetHandler(&device);
+        QObject::connect(&client, &cTcpClient::MsgReceived, [this](uint cmd, uint8_t* data, uint size) {
+            delivered.append({ cmd, QByteArray(reinterpret_cast<const char*>(data), int(size)) });
+            if (onDelivered)
+                onDelivered(cmd);
+        });
+    }
+
+    bool Listen() { return server.Listen(QHostAddress::LocalHost, 0); }
+
+    // Connects (again) and waits until both ends see the connection.
+    bool Connect(bool manualTicks = true)
+    {
+        const int before = connects.count();
+        client.connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
+        if (!QTest::qWaitFor([&] { return connects.count() > before && server.ConnectionCount() == 1; }))
+            return false;
+        if (manualTicks)
+            client.findChild<QTimer*>(QStringLiteral("serviceTimer"))->stop();
+        return true;
+    }
+
+    bool Start(bool manualTicks = true) { return Listen() && Connect(manualTicks); }
+
+    void Queue(uint8_t cmd, QByteArray payload = QByteArray())
+    {
+        client.TcpStoreMsgInTxBuff(cmd, reinterpret_cast<uint8_t*>(payload.data()), payload.size(), true);
+    }
+
+    // One tick per turn of the event loop until pred holds.
+    bool TickUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
+    {
+        return QTest::qWaitFor([&] {
+            client.TimeOut();
+            return pred();
+        }, timeoutMs);
+    }
+
+    // Turns of the event loop with a tick each, for a stretch in which
+    // something must NOT happen.
+    void TickFor(int ticks)
+    {
+        for (int i = 0; i < ticks; ++i) {
+            QTest::qWait(5);
+            client.TimeOut();
+        }
+    }
+};
+
+inline QByteArray Pattern(int size, int seed = 0)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * 7 + seed) & 0xFF);
+    return bytes;
+}

@@ -1,0 +1,74 @@
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include "Commands.h"
+#include "LogCapture.h"
+#include "TcpFixture.h"
+#include "TcpFrame.h"
+
+using Fault = SimTcpServer::Fault;
+
+// The reply watchdog with its real 5 s, on the real service tick.
+class tst_tcpwatchdog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void silentDeviceLosesConnection_data();
+    void silentDeviceLosesConnection();
+    void lateReplyKeepsConnection();
+};
+
+void tst_tcpwatchdog::silentDeviceLosesConnection_data()
+{
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("no data at all") << QByteArray();
+    QTest::newRow("three bytes of a header") << QByteArray::fromHex("140068");
+    QTest::newRow("header and part of the payload") << TcpFrame::Build(CmdGetParameters, Pattern(360)).left(200);
+}
+
+// Neither silence nor a frame that never completes may hold the link for good.
+void tst_tcpwatchdog::silentDeviceLosesConnection()
+{
+    QFETCH(QByteArray, answer);
+
+    TcpLink link;
+    QVERIFY(link.Start(false));
+    LogCapture log;
+    Fault fault;
+    fault.kind = answer.isEmpty() ? Fault::NoReply : Fault::Raw;
+    fault.raw = answer;
+    link.server.SetFault(CmdGetParameters, fault);
+    QElapsedTimer sinceAnswer;
+    QObject::connect(&link.server, &SimTcpServer::MessageReceived, [&] { sinceAnswer.start(); });
+    link.Queue(CmdGetParameters);
+    link.Queue(CmdGetInformation);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 15000);
+    QVERIFY2(sinceAnswer.elapsed() >= 4500, qPrintable(QString::number(sinceAnswer.elapsed())));
+    QCOMPARE(log.Count(QStringLiteral("cTcpClient::HeatBeatTimeOut()")), 1);
+    QCOMPARE(link.disconnects.count(), 1);
+    QVERIFY(link.delivered.isEmpty());
+    QCOMPARE(link.server.Received().size(), 1);
+}
+
+// Data that arrives stops the watchdog: a reply 1 s late is taken and the
+// link is still up well after the 5 s of the write have passed.
+void tst_tcpwatchdog::lateReplyKeepsConnection()
+{
+    TcpLink link;
+    QVERIFY(link.Start(false));
+    LogCapture log;
+    link.server.SetFault(CmdGetParameters, Fault { Fault::Late, 1000, 0, {}, 1 });
+    QElapsedTimer clock;
+    clock.start();
+    link.Queue(CmdGetParameters);
+
+    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
+    (void)QTest::qWaitFor([&] { return !link.client.Connected() || clock.elapsed() > 6500; }, 10000);
+    QVERIFY(link.client.Connected());
+    QCOMPARE(log.Count(QStringLiteral("cTcpClient::HeatBeatTimeOut()")), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_tcpwatchdog)
+#include "tst_tcpwatchdog.moc"
