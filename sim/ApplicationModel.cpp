@@ -70,8 +70,11 @@ DeviceModel::Reply ApplicationModel::SetClock(const QByteArray& payload)
     DeviceDateTime t;
     if (!CopyRecord(t, reinterpret_cast<const uint8_t*>(payload.constData()), unsigned(payload.size())))
         return Status(Refused);
+    if (!QDate::isValid(t.year, t.month, t.day) || !QTime::isValid(t.hour, t.minute, t.second) || t.weekday < 1 ||
+        t.weekday > 7)
+        return Status(Refused);
     const QDateTime wanted(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
-    if (!wanted.isValid() || t.weekday < 1 || t.weekday > 7)
+    if (!wanted.isValid())
         return Status(Refused);
     clockOffset = QDateTime::currentDateTime().secsTo(wanted);
     return Status(0);
