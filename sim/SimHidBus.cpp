@@ -2,6 +2,21 @@
 
 #include <cstring>
 
+namespace {
+
+// A countdown of further steps until one fails; -1 when none is to fail.
+bool StepFails(int& countdown, QString* error)
+{
+    if (countdown < 0)
+        return false;
+    if (countdown-- > 0)
+        return false;
+    *error = QStringLiteral("Input/output error");
+    return true;
+}
+
+} // namespace
+
 SimHidBus& SimHidBus::Instance()
 {
     static SimHidBus bus;
@@ -204,13 +219,8 @@ int SimHidBus::Read(int id, unsigned char* data, size_t length, QString* error)
         return -1;
     }
     ++d->reads;
-    if (d->failReadAfter == 0) {
-        d->failReadAfter = -1;
-        *error = QStringLiteral("Input/output error");
+    if (StepFails(d->failReadAfter, error))
         return -1;
-    }
-    if (d->failReadAfter > 0)
-        --d->failReadAfter;
     if (d->input.empty())
         return 0;
     const QByteArray report = d->input.front();
@@ -230,13 +240,8 @@ int SimHidBus::Write(int id, const unsigned char* data, size_t length, QString* 
         return -1;
     }
     ++d->writes;
-    if (d->failWriteAfter == 0) {
-        d->failWriteAfter = -1;
-        *error = QStringLiteral("Input/output error");
+    if (StepFails(d->failWriteAfter, error))
         return -1;
-    }
-    if (d->failWriteAfter > 0)
-        --d->failWriteAfter;
     if (length == 0) {
         *error = QStringLiteral("Invalid argument");
         return -1;

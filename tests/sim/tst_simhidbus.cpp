@@ -31,7 +31,16 @@ private slots:
 
 private:
     static int Plug(unsigned short vid, unsigned short pid, const QString& serial, bool hasSerial = true);
+    static hid_device* OpenNonBlocking(const wchar_t* serial);
 };
+
+hid_device* tst_simhidbus::OpenNonBlocking(const wchar_t* serial)
+{
+    hid_device* dev = hid_open(0x0483, 0x0003, serial);
+    if (dev != nullptr)
+        hid_set_nonblocking(dev, 1);
+    return dev;
+}
 
 int tst_simhidbus::Plug(unsigned short vid, unsigned short pid, const QString& serial, bool hasSerial)
 {
@@ -154,8 +163,7 @@ void tst_simhidbus::writeAndNonBlockingRead()
 void tst_simhidbus::readCutsToTheBufferLength()
 {
     const int a = Plug(0x0483, 0x0003, "A");
-    hid_device* dev = hid_open(0x0483, 0x0003, L"A");
-    hid_set_nonblocking(dev, 1);
+    hid_device* dev = OpenNonBlocking(L"A");
     SimHidBus::Instance().PushInput(a, QByteArray(64, 'r'));
     unsigned char buffer[16] = {};
     QCOMPARE(hid_read(dev, buffer, sizeof buffer), 16);
@@ -176,8 +184,7 @@ void tst_simhidbus::blockingReadWithoutInputFails()
 void tst_simhidbus::unpluggedDeviceFailsHandlesAndLeavesTheList()
 {
     const int a = Plug(0x0483, 0x0003, "A");
-    hid_device* dev = hid_open(0x0483, 0x0003, L"A");
-    hid_set_nonblocking(dev, 1);
+    hid_device* dev = OpenNonBlocking(L"A");
     SimHidBus::Instance().PushInput(a, QByteArray(64, 'r'));
     SimHidBus::Instance().Detach(a);
     unsigned char buffer[65] = {};
@@ -207,8 +214,7 @@ void tst_simhidbus::failingStep()
     QFETCH(bool, reads);
     QFETCH(int, after);
     const int a = Plug(0x0483, 0x0003, "A");
-    hid_device* dev = hid_open(0x0483, 0x0003, L"A");
-    hid_set_nonblocking(dev, 1);
+    hid_device* dev = OpenNonBlocking(L"A");
     if (reads)
         SimHidBus::Instance().FailRead(a, after);
     else
@@ -230,8 +236,7 @@ void tst_simhidbus::inputIsKeptOnlyWhileOpenAndUpTo64Reports()
     SimHidBus& bus = SimHidBus::Instance();
     bus.PushInput(a, QByteArray(64, 'n'));
     QCOMPARE(bus.PendingInput(a), 0);
-    hid_device* dev = hid_open(0x0483, 0x0003, L"A");
-    hid_set_nonblocking(dev, 1);
+    hid_device* dev = OpenNonBlocking(L"A");
     for (int i = 0; i < 70; ++i)
         bus.PushInput(a, QByteArray(64, char(i)));
     QCOMPARE(bus.PendingInput(a), 64);
@@ -245,8 +250,7 @@ void tst_simhidbus::inputIsKeptOnlyWhileOpenAndUpTo64Reports()
 void tst_simhidbus::detachAfterReads()
 {
     const int a = Plug(0x0483, 0x0003, "A");
-    hid_device* dev = hid_open(0x0483, 0x0003, L"A");
-    hid_set_nonblocking(dev, 1);
+    hid_device* dev = OpenNonBlocking(L"A");
     for (int i = 0; i < 3; ++i)
         SimHidBus::Instance().PushInput(a, QByteArray(64, 'p'));
     SimHidBus::Instance().DetachAfterReads(a, 2);
