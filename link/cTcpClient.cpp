@@ -10,7 +10,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "LogEscape.h"
+#include "LogText.h"
 #include "TcpFrame.h"
 
 namespace {
@@ -97,7 +97,7 @@ void cTcpClient::setApplicationConnected(bool on)
 
 void cTcpClient::connectToHost(QString address, ushort port)
 {
-    Log(QStringLiteral("cTcpClient::connectToServer host: %1, port: %2").arg(LogEscape(address), QString::number(port)));
+    Log(QStringLiteral("cTcpClient::connectToServer host: %1, port: %2").arg(EscapeLogText(address), QString::number(port)));
     // A delayed abort asked for the old connection must not cut the new one.
     m_DelayTimer->stop();
     m_Socket->abort();

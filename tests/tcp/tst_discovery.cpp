@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "DiscoveryDatagram.h"
-#include "LogEscape.h"
+#include "LogText.h"
 
 using namespace Discovery;
 
@@ -127,7 +127,7 @@ void tst_discovery::logEscape()
     QFETCH(QString, logged);
     const std::optional<DiscoveryReply> reply = ParseDiscoveryReply(Reply(Mac, name));
     QVERIFY(reply.has_value());
-    const QString line = LogEscape(reply->name);
+    const QString line = EscapeLogText(reply->name);
     QCOMPARE(line, logged);
     QVERIFY(!line.contains(QLatin1Char('\n')) && !line.contains(QLatin1Char('\r')));
 }

@@ -6,7 +6,7 @@
 #include <QtTest>
 
 #include "Commands.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "Records.h"
 #include "TcpFixture.h"
 #include "TcpFrame.h"

@@ -2,7 +2,7 @@
 #include <QtTest>
 
 #include "Commands.h"
-#include "LogCapture.h"
+#include "support/LogCapture.h"
 #include "TcpFixture.h"
 #include "TcpFrame.h"
 

@@ -1,0 +1,283 @@
+#include "cUsbHidLink.h"
+
+#include <cstring>
+
+#include <QtDebug>
+
+#include <hidapi.h>
+
+#include "LogText.h"
+
+namespace {
+constexpr int FastTick = 1;
+constexpr int RescanTick = 1000;
+constexpr int PollTick = 100;
+constexpr int SaveTick = 500;
+} // namespace
+
+cUsbHidLink::cUsbHidLink(const Twin& twinPoints, QObject* parent)
+    : QObject(parent), twin(twinPoints), productId(twinPoints.productId)
+{
+    connect(&serviceTimer, &QTimer::timeout, this, &cUsbHidLink::TimeOut);
+    connect(&saveTimer, &QTimer::timeout, this, &cUsbHidLink::SaveTimeOut);
+    connect(&pollTimer, &QTimer::timeout, this, &cUsbHidLink::PollTimeOut);
+}
+
+// The HID library itself is released once by the owner of all links, after
+// the last of them is gone.
+cUsbHidLink::~cUsbHidLink()
+{
+    serviceTimer.stop();
+    saveTimer.stop();
+    pollTimer.stop();
+    if (device != nullptr)
+        hid_close(device);
+    device = nullptr;
+}
+
+void cUsbHidLink::setPollUsbEnabled(bool enabled)
+{
+    pollEnabled = enabled;
+    if (enabled) {
+        serviceTimer.start(twin.enabledServiceInterval);
+        return;
+    }
+    serviceTimer.stop();
+    if (twin.disableStopsAllTimers) {
+        pollTimer.stop();
+        saveTimer.stop();
+    }
+}
+
+bool cUsbHidLink::Connected() const
+{
+    return twin.ownConnectedFlag ? connectedFlag : device != nullptr;
+}
+
+bool cUsbHidLink::LinkUp() const
+{
+    return twin.ownConnectedFlag ? connectedFlag : pollTimer.isActive();
+}
+
+int cUsbHidLink::QueuedReports() const
+{
+    return (writeIndex - readIndex + RingSlots) % RingSlots;
+}
+
+void cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply)
+{
+    if (size < 0)
+        return;
+    if (size > MaxMessage) {
+        qDebug("UsbStoreMsgInTxBuff-> %s message too long, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
+        return;
+    }
+    if (size > 0 && data == nullptr) {
+        qDebug("UsbStoreMsgInTxBuff-> %s message without data, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
+        return;
+    }
+    // Equal indices mean empty, so one slot always stays free. A message that
+    // does not fit whole is refused whole: half a message would be taken by the
+    // device as the start of the next one.
+    const int count = HidReport::PacketCount(size);
+    if (QueuedReports() + count > RingSlots - 1) {
+        qDebug("UsbStoreMsgInTxBuff-> %s send buffer full, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
+        return;
+    }
+    int remaining = size;
+    for (int k = 1; k <= count; ++k) {
+        const int chunk = remaining < HidReport::MaxData ? remaining : HidReport::MaxData;
+        HidReport& slot = ring[writeIndex];
+        std::memset(slot.bytes, 0, sizeof slot.bytes);
+        slot.bytes[0] = 0;
+        slot.bytes[1 + HidReport::MarkerAt] = HidReport::Marker;
+        slot.bytes[1 + HidReport::CommandAt] = cmd;
+        slot.bytes[1 + HidReport::PacketByteAt] = HidReport::PacketByte(k, count);
+        slot.bytes[1 + HidReport::DataCountAt] = uint8_t(chunk);
+        if (chunk > 0)
+            std::memcpy(slot.bytes + 1 + HidReport::DataAt, data + (size - remaining), size_t(chunk));
+        replyExpected[writeIndex] = (k == count) && waitForReply;
+        remaining -= chunk;
+        writeIndex = (writeIndex + 1) % RingSlots;
+    }
+}
+
+void cUsbHidLink::TimeOut()
+{
+    if (device == nullptr) {
+        UsbRescan();
+        return;
+    }
+    while (UsbReadReport() == 1) {
+    }
+    UsbWriteNextReport();
+}
+
+void cUsbHidLink::PollTimeOut()
+{
+    if (twin.ticksWhileClosed || device != nullptr)
+        emit PollingInterval();
+}
+
+void cUsbHidLink::SaveTimeOut()
+{
+    if (twin.ticksWhileClosed || device != nullptr)
+        emit SavingInterval();
+}
+
+void cUsbHidLink::DropReassembly(const char* why, int dataCount, int bytesRead)
+{
+    qDebug("UsbReadReport-> %s report dropped, %s: data count: %d, bytes read: %d, received length: %d", twin.role,
+           why, dataCount, bytesRead, receivedLength);
+    receivedLength = 0;
+}
+
+int cUsbHidLink::UsbReadReport()
+{
+    if (device == nullptr)
+        return -1;
+    // Zeroed, so the header of a short report reads as zeros, never as the
+    // previous report's bytes.
+    uint8_t report[HidReport::WriteSize] = {};
+    const int read = hid_read(device, report, sizeof report);
+    if (read < 0) {
+        UsbDisableOnError();
+        return -1;
+    }
+    if (read == 0 || report[HidReport::MarkerAt] != HidReport::Marker)
+        return 0;
+    const uint8_t command = report[HidReport::CommandAt];
+    if (command < 2)
+        return 0;
+    const uint8_t packetByte = report[HidReport::PacketByteAt];
+    const int number = packetByte & 0x0F;
+    const int count = packetByte >> 4;
+    const int dataCount = report[HidReport::DataCountAt];
+
+    const int start = number == 1 ? 0 : receivedLength;
+    if (dataCount > HidReport::MaxData || dataCount > read - HidReport::DataAt) {
+        DropReassembly("data count out of range", dataCount, read);
+        return 0;
+    }
+    if (start + dataCount > MaxMessage) {
+        DropReassembly("message too long", dataCount, read);
+        return 0;
+    }
+    if (number == 1) {
+        receivedCommand = command;
+        receivedLength = 0;
+        std::memset(receiveBuffer, 0, sizeof receiveBuffer);
+    }
+    std::memcpy(receiveBuffer + receivedLength, report + HidReport::DataAt, size_t(dataCount));
+    receivedLength += dataCount;
+
+    if (packetByte == HidReport::BareAcknowledge) {
+        if (!inFlightReplyExpected)
+            waiting = false;
+        return 0;
+    }
+    if (count == 1 || number == count) {
+        if (receivedCommand == inFlightCommand)
+            waiting = false;
+        // Reset before delivery: a stray continuation packet must start from
+        // nothing, never extend a message that has already been handed on.
+        const int length = receivedLength;
+        receivedLength = 0;
+        emit MsgReceived(uint(receivedCommand), receiveBuffer, uint(length));
+        return 0;
+    }
+    return number < count ? 1 : 0;
+}
+
+int cUsbHidLink::UsbWriteNextReport()
+{
+    if (readIndex == writeIndex || waiting)
+        return 0;
+    HidReport report = ring[readIndex];
+    waiting = true;
+    inFlightCommand = report.bytes[1 + HidReport::CommandAt];
+    inFlightReplyExpected = replyExpected[readIndex];
+    readIndex = (readIndex + 1) % RingSlots;
+    if (device == nullptr)
+        return -1;
+    if (hid_write(device, report.bytes, sizeof report.bytes) < 0) {
+        UsbDisableOnError();
+        return -1;
+    }
+    return 0;
+}
+
+void cUsbHidLink::UsbRescan()
+{
+    deviceList = hid_enumerate(twin.vendorId, productId);
+    hid_device_info* last = nullptr;
+    for (hid_device_info* info = deviceList; info != nullptr; info = info->next) {
+        qDebug("Device Found - type: %04hx %04hx", info->vendor_id, info->product_id);
+        qDebug(" Path          : %s,", qUtf8Printable(EscapeLogText(QByteArray(info->path))));
+        qDebug(" Serial number : %s", qUtf8Printable(EscapeLogText(info->serial_number)));
+        qDebug(" Manufacturer  : %s", qUtf8Printable(EscapeLogText(info->manufacturer_string)));
+        qDebug(" Product       : %s", qUtf8Printable(EscapeLogText(info->product_string)));
+        last = info;
+    }
+    // A device is opened by its serial number; one without (or with an empty
+    // one) cannot be told from its twins and is left alone.
+    if (last == nullptr || last->serial_number == nullptr || last->serial_number[0] == 0) {
+        UsbNotOpened(RescanTick);
+    } else {
+        device = hid_open(twin.vendorId, productId, last->serial_number);
+        if (device != nullptr)
+            UsbOpened();
+        else
+            UsbNotOpened(RescanTick); // a device without access rights must not flood the log every tick
+    }
+    hid_free_enumeration(deviceList);
+    deviceList = nullptr;
+}
+
+void cUsbHidLink::UsbOpened()
+{
+    hid_set_nonblocking(device, 1);
+    qDebug("UsbRescan-> %s device connected!", twin.role);
+    if (!LinkUp()) {
+        connectedFlag = true;
+        emit IsConnected();
+    }
+    // The supervision ran inside IsConnected and queued its connect sequence;
+    // the first fast tick starts sending it.
+    waiting = false;
+    inFlightCommand = 0;
+    serviceTimer.start(FastTick);
+    pollTimer.start(PollTick);
+    saveTimer.start(SaveTick);
+}
+
+void cUsbHidLink::UsbNotOpened(int serviceInterval)
+{
+    if (LinkUp()) {
+        connectedFlag = false;
+        emit IsDisConnected();
+    }
+    serviceTimer.start(serviceInterval);
+    pollTimer.stop();
+    saveTimer.stop();
+}
+
+void cUsbHidLink::UsbDisableOnError()
+{
+    if (device != nullptr)
+        hid_close(device);
+    device = nullptr;
+    deviceList = nullptr;
+    waiting = false;
+    inFlightCommand = 0;
+    readIndex = 0;
+    writeIndex = 0;
+    if (twin.ownConnectedFlag) {
+        connectedFlag = false;
+    } else {
+        pollTimer.stop();
+        saveTimer.stop();
+    }
+    qDebug("UsbDisableOnError-> %s device disconnected!", twin.role);
+    emit IsDisConnected();
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+
+#include <QObject>
+#include <QTimer>
+
+#include "HidReport.h"
+
+struct hid_device_;
+struct hid_device_info;
+
+// The USB HID transport shared by the application links and the second-
+// generation bootloader link. Outgoing messages are cut into reports in a send
+// ring and go out one at a time: the next report leaves only when the device
+// has released the one in flight (stop and wait). Incoming reports are
+// reassembled and each complete message is handed on through MsgReceived.
+// Everything is driven by the service tick; the polling and write-back ticks
+// only pace the main window.
+//
+// The twins differ in a handful of points only; the subclasses pass them in as
+// a Twin and add nothing else to the transport.
+class cUsbHidLink : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool PollUsbEnabled READ PollUsbEnabled WRITE setPollUsbEnabled)
+    Q_PROPERTY(bool Connected READ Connected)
+    Q_PROPERTY(ushort PID READ PID WRITE setPID)
+
+public:
+    static constexpr int RingSlots = 100;
+    static constexpr int MaxMessage = 900;
+
+    ~cUsbHidLink() override;
+
+    bool PollUsbEnabled() const { return pollEnabled; }
+    void setPollUsbEnabled(bool enabled);
+    bool Connected() const;
+    ushort PID() const { return productId; }
+    void setPID(ushort pid) { productId = pid; }
+
+    // Queues one message; nothing is sent here. waitForReply keeps its last
+    // report in flight until a message with the same command comes back.
+    void UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply);
+
+signals:
+    void IsConnected();
+    void IsDisConnected();
+    void MsgReceived(uint Cmd, uint8_t* pData, uint size);
+    void PollingInterval();
+    void SavingInterval();
+
+public slots:
+    void TimeOut();
+    void PollTimeOut();
+    void SaveTimeOut();
+
+protected:
+    struct Twin {
+        ushort vendorId;
+        ushort productId;
+        const char* role;            // the word the log lines use for the device
+        bool ownConnectedFlag;       // connected state is a flag, not the running polling timer
+        int enabledServiceInterval;  // ms, when polling is switched on
+        bool disableStopsAllTimers;  // switching polling off stops the ticks too
+        bool ticksWhileClosed;       // polling and write-back ticks emitted without an open device
+    };
+
+    cUsbHidLink(const Twin& twin, QObject* parent);
+
+private:
+    int UsbReadReport();
+    int UsbWriteNextReport();
+    void UsbRescan();
+    void UsbOpened();
+    void UsbNotOpened(int serviceInterval);
+    void UsbDisableOnError();
+    bool LinkUp() const;
+    void DropReassembly(const char* why, int dataCount, int bytesRead);
+    int QueuedReports() const;
+
+    const Twin twin;
+    QTimer serviceTimer;
+    QTimer saveTimer;
+    QTimer pollTimer;
+    ushort productId;
+    bool pollEnabled = false;
+    bool connectedFlag = false;
+    hid_device_info* deviceList = nullptr;
+    hid_device_* device = nullptr;
+    HidReport ring[RingSlots] = {};
+    bool replyExpected[RingSlots] = {};
+    int readIndex = 0;
+    int writeIndex = 0;
+    bool waiting = false;
+    bool inFlightReplyExpected = false;
+    uint8_t inFlightCommand = 0;
+    uint8_t receiveBuffer[MaxMessage] = {};
+    int receivedLength = 0;
+    int receivedCommand = 0;
+};

@@ -1,0 +1,86 @@
+#include "DeviceModel.h"
+
+#include <cstring>
+
+#include <QTimer>
+
+DeviceModel::DeviceModel(QObject* parent) : QObject(parent)
+{
+}
+
+QVector<int> DeviceModel::ReceivedCommands() const
+{
+    QVector<int> cmds;
+    for (const SimMessage& m : received)
+        cmds.append(m.cmd);
+    return cmds;
+}
+
+int DeviceModel::ReceivedCount(uint8_t cmd) const
+{
+    int n = 0;
+    for (const SimMessage& m : received)
+        n += m.cmd == cmd ? 1 : 0;
+    return n;
+}
+
+const SimFault* DeviceModel::FaultFor(uint8_t cmd) const
+{
+    const auto it = faults.find(cmd);
+    return it == faults.end() || it->second.times == 0 ? nullptr : &it->second;
+}
+
+void DeviceModel::PoweredUp()
+{
+    ++powerCycle;
+}
+
+void DeviceModel::Receive(uint8_t cmd, const QByteArray& payload)
+{
+    received.append(SimMessage{cmd, payload});
+    const Reply reply = Answer(cmd, payload);
+    if (reply.send)
+        Send(cmd, reply.payload);
+}
+
+void DeviceModel::SendUnsolicited(uint8_t cmd, const QByteArray& payload)
+{
+    Send(cmd, payload);
+}
+
+void DeviceModel::Send(uint8_t cmd, QByteArray payload)
+{
+    SimDelivery delivery;
+    int delayMs = 0;
+    const auto it = faults.find(cmd);
+    if (it != faults.end() && it->second.times != 0) {
+        SimFault& f = it->second;
+        if (f.times > 0)
+            --f.times;
+        if (f.noReply)
+            return;
+        if (f.replySize >= 0) {
+            const int had = payload.size();
+            payload.resize(f.replySize);
+            if (f.replySize > had)
+                std::memset(payload.data() + had, 0, size_t(f.replySize - had));
+        }
+        if (f.status >= 0) {
+            if (payload.isEmpty())
+                payload.append('\0');
+            payload[0] = char(f.status);
+        }
+        delivery = f.delivery;
+        delayMs = f.delayMs;
+    }
+    SimOutgoing out{SimMessage{cmd, payload}, delivery};
+    if (delayMs <= 0) {
+        emit Outgoing(out);
+        return;
+    }
+    const int cycle = powerCycle;
+    QTimer::singleShot(delayMs, this, [this, out, cycle] {
+        if (cycle == powerCycle)
+            emit Outgoing(out);
+    });
+}

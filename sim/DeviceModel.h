@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include "SimFault.h"
+#include "SimMessage.h"
+
+// A simulated Kavrin, independent of any transport. A front end (HID bus,
+// TCP server) does the transport's side of the device and talks to the model
+// in whole messages only:
+//   model.Receive(cmd, payload)  for every complete message from the tool;
+//   signal Outgoing(SimOutgoing) for every message the device sends: replies
+//                                (at once or later) and messages it sends by itself.
+// The model records what it received, in order, so tests assert on what the
+// device got. Fault knobs are set per command with SetFault. A front end calls
+// PoweredUp when the device is plugged in or reached anew; the model drops
+// its volatile state there (live mode, a pending late reply).
+// Subclasses answer with Answer(); the bootloader models of later work fit
+// the same shape.
+class DeviceModel : public QObject {
+    Q_OBJECT
+
+public:
+    explicit DeviceModel(QObject* parent = nullptr);
+
+    virtual unsigned short UsbVendorId() const = 0;
+    virtual unsigned short UsbProductId() const = 0;
+    // The USB serial-number string the device enumerates with.
+    virtual QString UsbSerial() const = 0;
+    virtual QString UsbProduct() const = 0;
+    QString UsbManufacturer() const { return QStringLiteral("Kavrin"); }
+
+    void Receive(uint8_t cmd, const QByteArray& payload);
+    virtual void PoweredUp();
+
+    const QVector<SimMessage>& Received() const { return received; }
+    QVector<int> ReceivedCommands() const;
+    int ReceivedCount(uint8_t cmd) const;
+    void ClearReceived() { received.clear(); }
+
+    void SetFault(uint8_t cmd, const SimFault& fault) { faults[cmd] = fault; }
+    void ClearFault(uint8_t cmd) { faults.erase(cmd); }
+    void ClearFaults() { faults.clear(); }
+    // The fault that the next message with this command meets, if any.
+    const SimFault* FaultFor(uint8_t cmd) const;
+
+signals:
+    void Outgoing(const SimOutgoing& message);
+
+protected:
+    struct Reply {
+        bool send = false;
+        QByteArray payload;
+    };
+    static Reply None() { return Reply{}; }
+    static Reply With(const QByteArray& payload) { return Reply{true, payload}; }
+    static Reply Status(uint8_t status) { return Reply{true, QByteArray(1, char(status))}; }
+    template <typename Record>
+    static Reply WithRecord(const Record& record)
+    {
+        return With(QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record)));
+    }
+
+    virtual Reply Answer(uint8_t cmd, const QByteArray& payload) = 0;
+    // For messages the device sends by itself; they meet the faults of their command too.
+    void SendUnsolicited(uint8_t cmd, const QByteArray& payload);
+
+private:
+    void Send(uint8_t cmd, QByteArray payload);
+
+    QVector<SimMessage> received;
+    std::map<uint8_t, SimFault> faults;
+    int powerCycle = 0;
+};

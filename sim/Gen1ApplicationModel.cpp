@@ -1,0 +1,48 @@
+#include "Gen1ApplicationModel.h"
+
+#include "Commands.h"
+#include "SimRecords.h"
+
+Gen1ApplicationModel::Gen1ApplicationModel(QObject* parent)
+    : ApplicationModel(parent), network(SimRecords::LegacyNetwork()), macText("00-1E-C0-12-9A-3F", 18)
+{
+    deviceSerial = QByteArray("240017");
+    bootloaderInfo = SimRecords::FirmwareBlock(0x2002FFFC, 0x080001C5, 1, 4, 2019, 3, 11);
+    applicationInfo = SimRecords::FirmwareBlock(0x2002FFFC, 0x08020405, 3, 12, 2023, 10, 2);
+    connect(&liveTimer, &QTimer::timeout, this, [this] { SendUnsolicited(CmdGetLiveValues, WithRecord(NextLive()).payload); });
+}
+
+void Gen1ApplicationModel::PoweredUp()
+{
+    ApplicationModel::PoweredUp();
+    liveTimer.stop();
+}
+
+bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray&, Reply& reply)
+{
+    switch (cmd) {
+    case CmdGetEthParameters:
+        reply = WithRecord(network);
+        return true;
+    case CmdSetEthParameters:
+        reply = Status(Refused);
+        return true;
+    case CmdFactoryEthParameters:
+        network = SimRecords::LegacyNetwork();
+        reply = Status(0);
+        return true;
+    case CmdGetMacAddress:
+        reply = With(macText);
+        return true;
+    case CmdEnableLiveMode:
+        liveTimer.start(livePeriodMs);
+        reply = Status(0);
+        return true;
+    case CmdDisableLiveMode:
+        liveTimer.stop();
+        reply = Status(0);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QTimer>
+
+#include "ApplicationModel.h"
+#include "Records.h"
+
+// First-generation application firmware (USB 0x0483:0x0002). Its network
+// record is the 24-byte read-only form; after command 81 it sends a live
+// record by itself every LivePeriodMs until 82 or a power cycle.
+class Gen1ApplicationModel : public ApplicationModel {
+    Q_OBJECT
+
+public:
+    static constexpr int DefaultLivePeriodMs = 250;
+
+    explicit Gen1ApplicationModel(QObject* parent = nullptr);
+
+    unsigned short UsbVendorId() const override { return 0x0483; }
+    unsigned short UsbProductId() const override { return 0x0002; }
+    QString UsbSerial() const override { return usbSerial; }
+    QString UsbProduct() const override { return QStringLiteral("Kavrin"); }
+    void PoweredUp() override;
+
+    bool LiveMode() const { return liveTimer.isActive(); }
+    void SetLivePeriod(int ms) { livePeriodMs = ms; }
+
+    QString usbSerial = QStringLiteral("KV240017A3");
+    LegacyNetconfData network;
+    QByteArray macText; // reply 51, NUL-terminated
+
+protected:
+    bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;
+    int SerialLength() const override { return 6; }
+
+private:
+    QTimer liveTimer;
+    int livePeriodMs = DefaultLivePeriodMs;
+};

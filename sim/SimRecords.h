@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "FirmwareInfoBlock.h"
+#include "Records.h"
+
+// Records as a Kavrin fresh from the factory holds them: every field inside
+// its range, the CRC byte stamped, and reserved bytes with contents of their
+// own, so that a tool which does not carry them unchanged is caught.
+namespace SimRecords {
+
+typeParamData Parameters();
+typeInfoData Information();
+typeNetconfData Network();
+LegacyNetconfData LegacyNetwork();
+SpiMemoryInfo SerialFlash();
+// A block with the jump stub for the generation's stack pointer and the reset
+// vector, the identification "KV", and the given version and build date.
+FirmwareInfoBlock FirmwareBlock(uint32_t stackPointer, uint32_t resetVector, int major, int minor, int year, int month,
+                                int day);
+
+// Stores the CRC-8 of every byte but the last into the last one.
+template <typename Record>
+void StampCrc(Record& record);
+
+} // namespace SimRecords

@@ -1,0 +1,330 @@
+#include <cstring>
+#include <memory>
+
+#include <QtTest>
+
+#include "Commands.h"
+#include "Gen1ApplicationModel.h"
+#include "Gen2ApplicationModel.h"
+#include "HidFrontEnd.h"
+#include "SimHidBus.h"
+#include "cApplication.h"
+
+// cApplication against the device models over the simulated bus, with real
+// timers: the connect sequences get their replies, records travel whole in
+// both directions, and the device's faults show as an installer would meet them.
+class tst_usbexchange : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void gen2ConnectSequenceIsAnswered();
+    void gen1ConnectSequenceThenLiveRecordsByThemselves();
+    void parameterRecordGoesAsSixAcknowledgedReports();
+    void replyFaultsReachTheToolAsSent_data();
+    void replyFaultsReachTheToolAsSent();
+    void lateReplyHoldsBackTheNextMessage();
+    void replySplitAcrossReadsArrivesWhole();
+    void joinedRepliesAreBothDelivered();
+    void missingReplyKeepsTheLinkWaiting();
+    void missingAcknowledgeStopsAMultiPacketMessage();
+    void unplugInTheMiddleOfAReply();
+
+private:
+    struct Got {
+        int cmd;
+        QByteArray payload;
+    };
+    void Start(ApplicationModel& m, unsigned short pid);
+    void Queue(uint8_t cmd, bool wait, const QByteArray& payload = QByteArray());
+    QVector<Got> Without(int cmd) const;
+
+    std::unique_ptr<Gen2ApplicationModel> gen2;
+    std::unique_ptr<Gen1ApplicationModel> gen1;
+    std::unique_ptr<HidFrontEnd> frontEnd;
+    std::unique_ptr<cApplication> link;
+    QVector<Got> got;
+    int connects = 0;
+    int losses = 0;
+};
+
+void tst_usbexchange::init()
+{
+    SimHidBus::Instance().Reset();
+    gen2 = std::make_unique<Gen2ApplicationModel>();
+    gen1 = std::make_unique<Gen1ApplicationModel>();
+    link = std::make_unique<cApplication>();
+    got.clear();
+    connects = losses = 0;
+    connect(link.get(), &cApplication::MsgReceived, this, [this](uint cmd, uint8_t* data, uint size) {
+        got.append(Got{int(cmd), QByteArray(reinterpret_cast<const char*>(data), int(size))});
+    });
+    connect(link.get(), &cApplication::IsConnected, this, [this] { ++connects; });
+    connect(link.get(), &cApplication::IsDisConnected, this, [this] { ++losses; });
+}
+
+void tst_usbexchange::cleanup()
+{
+    link.reset();
+    frontEnd.reset();
+    gen1.reset();
+    gen2.reset();
+}
+
+void tst_usbexchange::Start(ApplicationModel& m, unsigned short pid)
+{
+    frontEnd = std::make_unique<HidFrontEnd>(m);
+    frontEnd->Plug();
+    link->setPID(pid);
+    link->setPollUsbEnabled(true);
+    QTRY_COMPARE_WITH_TIMEOUT(connects, 1, 5000);
+}
+
+void tst_usbexchange::Queue(uint8_t cmd, bool wait, const QByteArray& payload)
+{
+    link->UsbStoreMsgInTxBuff(cmd, reinterpret_cast<const uint8_t*>(payload.constData()), payload.size(), wait);
+}
+
+QVector<tst_usbexchange::Got> tst_usbexchange::Without(int cmd) const
+{
+    QVector<Got> out;
+    for (const Got& g : got)
+        if (g.cmd != cmd)
+            out.append(g);
+    return out;
+}
+
+template <typename Record>
+static QByteArray Bytes(const Record& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(&r), int(sizeof r));
+}
+
+void tst_usbexchange::gen2ConnectSequenceIsAnswered()
+{
+    Start(*gen2, 3);
+    const QVector<QPair<int, bool>> sequence{{20, true},  {23, true},  {242, true}, {241, true},
+                                             {181, true}, {182, true}, {180, true}, {253, true},
+                                             {70, false}, {50, false}, {53, false}};
+    for (const auto& s : sequence)
+        Queue(uint8_t(s.first), s.second);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), sequence.size(), 5000);
+    const int sizes[] = {360, 152, 40, 40, 40, 40, 4, 104, 112, 8, 6};
+    QVector<int> sent;
+    for (int i = 0; i < sequence.size(); ++i) {
+        QCOMPARE(got[i].cmd, sequence[i].first);
+        QCOMPARE(got[i].payload.size(), sizes[i]);
+        sent.append(sequence[i].first);
+    }
+    QCOMPARE(gen2->ReceivedCommands(), sent);
+    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
+    QCOMPARE(got[8].payload, Bytes(gen2->network));
+    QCOMPARE(got[9].payload, QByteArray("24000042"));
+    QVERIFY(frontEnd->ProtocolErrors().isEmpty());
+    QCOMPARE(frontEnd->AcknowledgesSent(), sequence.size());
+}
+
+void tst_usbexchange::gen1ConnectSequenceThenLiveRecordsByThemselves()
+{
+    gen1->SetLivePeriod(40);
+    Start(*gen1, 2);
+    const QVector<QPair<int, bool>> sequence{{20, true}, {23, true},  {242, true}, {241, true},
+                                             {50, true}, {53, false}, {81, true},  {51, true}};
+    for (const auto& s : sequence)
+        Queue(uint8_t(s.first), s.second);
+    QTRY_COMPARE_WITH_TIMEOUT(Without(CmdGetLiveValues).size(), sequence.size(), 5000);
+    const QVector<Got> replies = Without(CmdGetLiveValues);
+    const int sizes[] = {360, 152, 40, 40, 6, 6, 1, 18};
+    for (int i = 0; i < sequence.size(); ++i) {
+        QCOMPARE(replies[i].cmd, sequence[i].first);
+        QCOMPARE(replies[i].payload.size(), sizes[i]);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(got.size() - replies.size() >= 3, 5000);
+    QVector<QByteArray> live;
+    for (const Got& g : got)
+        if (g.cmd == CmdGetLiveValues)
+            live.append(g.payload);
+    for (const QByteArray& l : live)
+        QCOMPARE(l.size(), 48);
+    QVERIFY(live[0] != live[1]);
+    QCOMPARE(gen1->ReceivedCount(CmdGetLiveValues), 0);
+    QVERIFY(frontEnd->ProtocolErrors().isEmpty());
+}
+
+// What the write-back tick does with a changed record: the set without wait,
+// then the read-back. The set goes as six reports, each acknowledged before
+// the next leaves, and the device stores exactly what was sent.
+void tst_usbexchange::parameterRecordGoesAsSixAcknowledgedReports()
+{
+    Start(*gen2, 3);
+    typeParamData edited = gen2->parameters;
+    edited.display[0].thresholdGrYe = 70;
+    edited.eqBand[30] = 24;
+    Queue(CmdSetParameters, false, Bytes(edited));
+    Queue(CmdGetParameters, false);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    QCOMPARE(got[0].cmd, int(CmdSetParameters));
+    QCOMPARE(got[0].payload, QByteArray(1, '\0'));
+    QCOMPARE(got[1].cmd, int(CmdGetParameters));
+    QCOMPARE(got[1].payload, Bytes(edited));
+    QVERIFY(SameRecord(gen2->parameters, edited));
+
+    QByteArray packetBytes;
+    for (const QByteArray& r : SimHidBus::Instance().Written(frontEnd->BusId()))
+        if (uint8_t(r[2]) == CmdSetParameters)
+            packetBytes.append(r[3]);
+    QCOMPARE(packetBytes, QByteArray::fromHex("616263646566"));
+    QCOMPARE(frontEnd->AcknowledgesSent(), 7);
+    QVERIFY(frontEnd->ProtocolErrors().isEmpty());
+}
+
+void tst_usbexchange::replyFaultsReachTheToolAsSent_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("replySize");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("expectedSize");
+    QTest::addColumn<int>("expectedFirst");
+    QTest::newRow("parameter record one byte short") << 20 << 359 << -1 << 359 << -1;
+    QTest::newRow("parameter record one byte long") << 20 << 361 << -1 << 361 << -1;
+    QTest::newRow("empty information record") << 23 << 0 << -1 << 0 << -1;
+    QTest::newRow("set refused with status 5") << 24 << -1 << 5 << 1 << 5;
+    QTest::newRow("status reply of two bytes") << 24 << 2 << -1 << 2 << 0;
+}
+
+// The transport does not judge sizes or status: it delivers what came, and
+// the next message still goes out.
+void tst_usbexchange::replyFaultsReachTheToolAsSent()
+{
+    QFETCH(int, cmd);
+    QFETCH(int, replySize);
+    QFETCH(int, status);
+    QFETCH(int, expectedSize);
+    QFETCH(int, expectedFirst);
+    Start(*gen2, 3);
+    SimFault fault;
+    fault.replySize = replySize;
+    fault.status = status;
+    fault.times = 1;
+    gen2->SetFault(uint8_t(cmd), fault);
+    const QByteArray info = Bytes(gen2->information);
+    Queue(uint8_t(cmd), true, cmd == 24 ? info : QByteArray());
+    Queue(30, true);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    QCOMPARE(got[0].cmd, cmd);
+    QCOMPARE(got[0].payload.size(), expectedSize);
+    if (expectedFirst >= 0)
+        QCOMPARE(int(uint8_t(got[0].payload[0])), expectedFirst);
+    QCOMPARE(got[1].cmd, 30);
+    QCOMPARE(got[1].payload.size(), 8);
+}
+
+void tst_usbexchange::lateReplyHoldsBackTheNextMessage()
+{
+    Start(*gen2, 3);
+    SimFault late;
+    late.delayMs = 300;
+    gen2->SetFault(CmdGetParameters, late);
+    int seenWhenReplyCame = -1;
+    connect(link.get(), &cApplication::MsgReceived, this, [&](uint cmd, uint8_t*, uint) {
+        if (cmd == CmdGetParameters)
+            seenWhenReplyCame = gen2->ReceivedCount(CmdGetInformation);
+    });
+    Queue(CmdGetParameters, true);
+    Queue(CmdGetInformation, true);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    QCOMPARE(seenWhenReplyCame, 0);
+    QCOMPARE(got[0].payload.size(), 360);
+    QCOMPARE(got[1].cmd, int(CmdGetInformation));
+}
+
+void tst_usbexchange::replySplitAcrossReadsArrivesWhole()
+{
+    Start(*gen2, 3);
+    SimFault split;
+    split.delivery.pieceGapMs = 5;
+    gen2->SetFault(CmdGetParameters, split);
+    gen2->SetFault(CmdGetEthParameters, split);
+    Queue(CmdGetParameters, true);
+    Queue(CmdGetEthParameters, true);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
+    QCOMPARE(got[1].payload, Bytes(gen2->network));
+}
+
+// The status of the set is held back and leaves with the reply to the read,
+// so both wait in the device's queue at once.
+void tst_usbexchange::joinedRepliesAreBothDelivered()
+{
+    Start(*gen2, 3);
+    SimFault joined;
+    joined.delivery.joinWithNext = true;
+    gen2->SetFault(CmdSetInforMation, joined);
+    Queue(CmdSetInforMation, false, Bytes(gen2->information));
+    Queue(CmdGetInformation, true);
+    Queue(CmdGetTimeDate, true);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 5000);
+    QCOMPARE(got[0].cmd, int(CmdSetInforMation));
+    QCOMPARE(got[1].cmd, int(CmdGetInformation));
+    QCOMPARE(got[1].payload, Bytes(gen2->information));
+    QCOMPARE(got[2].cmd, int(CmdGetTimeDate));
+}
+
+// No time-out on USB: the message sent with the wait flag stays in flight and
+// the ones behind it stay queued, while the link stays connected.
+void tst_usbexchange::missingReplyKeepsTheLinkWaiting()
+{
+    Start(*gen2, 3);
+    SimFault silent;
+    silent.noReply = true;
+    gen2->SetFault(CmdGetParameters, silent);
+    QSignalSpy poll(link.get(), &cApplication::PollingInterval);
+    Queue(CmdGetParameters, true);
+    Queue(CmdGetInformation, true);
+    QTRY_VERIFY_WITH_TIMEOUT(poll.count() >= 4, 5000);
+    QCOMPARE(gen2->ReceivedCommands(), QVector<int>{CmdGetParameters});
+    QVERIFY(got.isEmpty());
+    QVERIFY(link->Connected());
+    QCOMPARE(losses, 0);
+}
+
+void tst_usbexchange::missingAcknowledgeStopsAMultiPacketMessage()
+{
+    Start(*gen2, 3);
+    SimFault deaf;
+    deaf.noAcknowledge = true;
+    gen2->SetFault(CmdSetParameters, deaf);
+    QSignalSpy poll(link.get(), &cApplication::PollingInterval);
+    Queue(CmdSetParameters, false, Bytes(gen2->parameters));
+    QTRY_VERIFY_WITH_TIMEOUT(poll.count() >= 3, 5000);
+    int reports = 0;
+    for (const QByteArray& r : SimHidBus::Instance().Written(frontEnd->BusId()))
+        reports += uint8_t(r[2]) == CmdSetParameters ? 1 : 0;
+    QCOMPARE(reports, 1);
+    QCOMPARE(gen2->ReceivedCount(CmdSetParameters), 0);
+}
+
+void tst_usbexchange::unplugInTheMiddleOfAReply()
+{
+    Start(*gen2, 3);
+    SimFault cut;
+    cut.delivery.cutAfter = 3;
+    cut.times = 1;
+    gen2->SetFault(CmdGetParameters, cut);
+    Queue(CmdGetParameters, true);
+    QTRY_COMPARE_WITH_TIMEOUT(losses, 1, 5000);
+    QVERIFY(got.isEmpty());
+    QVERIFY(!frontEnd->Plugged());
+    QVERIFY(!link->Connected());
+
+    frontEnd->Plug();
+    QTRY_COMPARE_WITH_TIMEOUT(connects, 2, 5000);
+    Queue(CmdGetParameters, true);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
+    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
+}
+
+QTEST_GUILESS_MAIN(tst_usbexchange)
+#include "tst_usbexchange.moc"

@@ -1,0 +1,362 @@
+#include <cstring>
+#include <memory>
+
+#include <QtTest>
+
+#include "Commands.h"
+#include "Crc8.h"
+#include "FirmwareInfoBlock.h"
+#include "Gen1ApplicationModel.h"
+#include "Gen2ApplicationModel.h"
+#include "SimRecords.h"
+
+// The device models on their own, in whole messages: what each generation
+// answers, that its records are valid, that set commands store, and that the
+// fault knobs do what they say.
+class tst_simmodels : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replies_data();
+    void replies();
+    void recordsAreValidAndStamped();
+    void firmwareBlocksCarryTheJumpStub();
+    void setCommandsStoreOnlyWholeRecords_data();
+    void setCommandsStoreOnlyWholeRecords();
+    void serialNumbersKeepTheirGenerationsLength();
+    void clockFollowsTheSetCommand();
+    void factoryRestoreBringsTheDefaultsBack();
+    void everyMessageIsRecordedInOrder();
+    void faultsSpoilTheChosenReplies();
+    void lateReplyComesLaterAndNotAfterAPowerCycle();
+    void liveValuesMoveAndFollowTheThresholds();
+    void gen1SendsLiveRecordsByItselfAfterEnabling();
+
+private:
+    static std::unique_ptr<ApplicationModel> Make(int generation);
+    static QVector<SimOutgoing> Ask(DeviceModel& model, uint8_t cmd, const QByteArray& payload = QByteArray());
+};
+
+std::unique_ptr<ApplicationModel> tst_simmodels::Make(int generation)
+{
+    if (generation == 1)
+        return std::make_unique<Gen1ApplicationModel>();
+    return std::make_unique<Gen2ApplicationModel>();
+}
+
+QVector<SimOutgoing> tst_simmodels::Ask(DeviceModel& model, uint8_t cmd, const QByteArray& payload)
+{
+    QVector<SimOutgoing> out;
+    const auto c = connect(&model, &DeviceModel::Outgoing, [&](const SimOutgoing& o) { out.append(o); });
+    model.Receive(cmd, payload);
+    disconnect(c);
+    return out;
+}
+
+template <typename Record>
+static QByteArray Bytes(const Record& r)
+{
+    return QByteArray(reinterpret_cast<const char*>(&r), int(sizeof r));
+}
+
+void tst_simmodels::replies_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("size"); // -1: no reply
+    const struct {
+        int cmd, gen1, gen2;
+    } table[] = {
+        {CmdGetParameters, 360, 360},   {CmdGetInformation, 152, 152}, {CmdGetTimeDate, 8, 8},
+        {CmdGetSerialNumberKv, 6, 8},   {CmdGetMacAddress, 18, -1},    {CmdGetMicSerialNumber, 6, 6},
+        {CmdGetEthParameters, 24, 112}, {CmdGetLiveValues, 48, 48},    {CmdEnableLiveMode, 1, -1},
+        {cmdFwGetBLDaddr, -1, 4},       {cmdINFO_IMG1, -1, 40},        {cmdINFO_IMG2, -1, 40},
+        {cmdINFO_BOOT, 40, 40},         {cmdINFO_APP, 40, 40},         {cmdINFO_SPI, -1, 104},
+        {CmdFactoryParameters, 1, 1},   {CmdFactoryInformation, 1, 1}, {CmdFactoryEthParameters, 1, 1},
+        {CmdReboot, -1, -1},            {CmdStartBootloader, -1, -1},  {99, -1, -1},
+    };
+    for (const auto& row : table) {
+        QTest::addRow("gen1 cmd %d", row.cmd) << 1 << row.cmd << row.gen1;
+        QTest::addRow("gen2 cmd %d", row.cmd) << 2 << row.cmd << row.gen2;
+    }
+}
+
+void tst_simmodels::replies()
+{
+    QFETCH(int, generation);
+    QFETCH(int, cmd);
+    QFETCH(int, size);
+    auto model = Make(generation);
+    const QVector<SimOutgoing> out = Ask(*model, uint8_t(cmd));
+    if (size < 0) {
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(int(out[0].message.cmd), cmd);
+    QCOMPARE(out[0].message.payload.size(), size);
+}
+
+void tst_simmodels::recordsAreValidAndStamped()
+{
+    Gen2ApplicationModel gen2;
+    Gen1ApplicationModel gen1;
+    const QByteArray p = Ask(gen2, CmdGetParameters)[0].message.payload;
+    const QByteArray i = Ask(gen2, CmdGetInformation)[0].message.payload;
+    const QByteArray n = Ask(gen2, CmdGetEthParameters)[0].message.payload;
+    for (const QByteArray& r : {p, i, n})
+        QCOMPARE(int(uint8_t(r.back())), int(Crc8(reinterpret_cast<const uint8_t*>(r.constData()), size_t(r.size() - 1))));
+
+    const typeParamData& par = gen2.parameters;
+    QVERIFY(par.displayIllumination >= 10 && par.displayIllumination <= 100);
+    for (const DisplaySettings& d : par.display) {
+        QVERIFY(d.filter <= 2);
+        QVERIFY(d.leqTime >= 1 && d.leqTime <= 60);
+        QVERIFY(d.response == 16 || d.response == 10 || d.response == 254 || d.response == 255);
+        QVERIFY(d.thresholdGrYe >= 30 && d.thresholdGrYe <= 110);
+        QVERIFY(d.thresholdYeRd >= 70 && d.thresholdYeRd <= 130);
+        QVERIFY(d.thresholdGrYe < d.thresholdYeRd);
+    }
+    QVERIFY(par.vuThresholdGrYe >= 50 && par.vuThresholdGrYe < par.vuThresholdYeRd && par.vuThresholdYeRd <= 130);
+    for (int k = 0; k < 3; ++k)
+        for (int d = 0; d < 8; ++d)
+            for (int s = 0; s < 4; ++s)
+                QVERIFY(par.slotCorrection[k][d][s] >= -30 && par.slotCorrection[k][d][s] <= 0);
+    for (uint8_t b : par.eqBand)
+        QVERIFY(b <= 24);
+    QVERIFY(par.sanctionDelay >= 16 && par.sanctionDelay <= 360 * 16);
+    QVERIFY(par.sanctionDisplay <= 3);
+    QCOMPARE(float(int(par.micCorrection)), par.micCorrection);
+
+    QCOMPARE(QByteArray(gen2.network.ipAddress), QByteArray("192.168.1.50"));
+    QCOMPARE(QByteArray(gen2.network.subnetMask), QByteArray("255.255.255.0"));
+    QCOMPARE(int(gen2.network.port), 20108);
+    QCOMPARE(QByteArray(gen2.network.deviceName, 14).indexOf('\0') > 0, true);
+    QCOMPARE(Ask(gen1, CmdGetMacAddress)[0].message.payload.back(), '\0');
+    QCOMPARE(int(gen1.network.ipAddress[0]), 192);
+    QCOMPARE(int(gen2.serialFlash.chip[0].manufacturerId), 0xEF);
+    QCOMPARE(int(gen2.serialFlash.chip[0].capacityCode), 0x17);
+}
+
+void tst_simmodels::firmwareBlocksCarryTheJumpStub()
+{
+    const FirmwareInfoBlock b = SimRecords::FirmwareBlock(0x2000FFFC, 0x08000405, 2, 3, 2024, 5, 14);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(b.stub), 20),
+             QByteArray::fromHex("4FF6FC70C2F20000854640F20540C0F600000047"));
+    const FirmwareInfoBlock g1 = SimRecords::FirmwareBlock(0x2002FFFC, 0x08000405, 1, 0, 2020, 1, 1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(g1.stub), 10), QByteArray::fromHex("4FF6FC70C2F202008546"));
+    Gen2ApplicationModel gen2;
+    const QByteArray app = Ask(gen2, cmdINFO_APP)[0].message.payload;
+    QCOMPARE(FormatFirmwareInfo(reinterpret_cast<const uint8_t*>(app.constData()), unsigned(app.size())),
+             QString("2.03 build at: 14/05/2024"));
+    uint32_t address = 0;
+    std::memcpy(&address, Ask(gen2, cmdFwGetBLDaddr)[0].message.payload.constData(), 4);
+    QCOMPARE(address, 0x00060000u);
+}
+
+void tst_simmodels::setCommandsStoreOnlyWholeRecords_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("status");
+    QTest::newRow("parameters") << 2 << int(CmdSetParameters) << 360 << 0;
+    QTest::newRow("parameters 359 bytes") << 2 << int(CmdSetParameters) << 359 << 1;
+    QTest::newRow("parameters 361 bytes") << 2 << int(CmdSetParameters) << 361 << 1;
+    QTest::newRow("information") << 2 << int(CmdSetInforMation) << 152 << 0;
+    QTest::newRow("empty information") << 2 << int(CmdSetInforMation) << 0 << 1;
+    QTest::newRow("network") << 2 << int(CmdSetEthParameters) << 112 << 0;
+    QTest::newRow("legacy network size") << 2 << int(CmdSetEthParameters) << 24 << 1;
+    QTest::newRow("gen1 network is read only") << 1 << int(CmdSetEthParameters) << 112 << 1;
+    QTest::newRow("gen1 parameters") << 1 << int(CmdSetParameters) << 360 << 0;
+}
+
+void tst_simmodels::setCommandsStoreOnlyWholeRecords()
+{
+    QFETCH(int, generation);
+    QFETCH(int, cmd);
+    QFETCH(int, size);
+    QFETCH(int, status);
+    auto model = Make(generation);
+    const uint8_t getCmd = uint8_t(cmd == CmdSetParameters ? CmdGetParameters
+                                   : cmd == CmdSetInforMation ? CmdGetInformation
+                                                              : CmdGetEthParameters);
+    const QByteArray before = Ask(*model, getCmd)[0].message.payload;
+    QByteArray payload(size, '\0');
+    for (int i = 0; i < size; ++i)
+        payload[i] = char(i * 13 + 5);
+    const QVector<SimOutgoing> out = Ask(*model, uint8_t(cmd), payload);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0].message.payload, QByteArray(1, char(status)));
+    QCOMPARE(Ask(*model, getCmd)[0].message.payload, status == 0 ? payload : before);
+}
+
+void tst_simmodels::serialNumbersKeepTheirGenerationsLength()
+{
+    Gen1ApplicationModel gen1;
+    Gen2ApplicationModel gen2;
+    for (ApplicationModel* m : {static_cast<ApplicationModel*>(&gen1), static_cast<ApplicationModel*>(&gen2)}) {
+        QCOMPARE(Ask(*m, CmdSetSerialNumber, "25001234")[0].message.payload, QByteArray(1, '\0'));
+        QCOMPARE(Ask(*m, CmdSetMicSerialNumber, "M9876500")[0].message.payload, QByteArray(1, '\0'));
+        QCOMPARE(Ask(*m, CmdSetSerialNumber, "250012")[0].message.payload, QByteArray(1, '\1'));
+        QCOMPARE(Ask(*m, CmdGetMicSerialNumber)[0].message.payload, QByteArray("M98765"));
+    }
+    QCOMPARE(Ask(gen1, CmdGetSerialNumberKv)[0].message.payload, QByteArray("250012"));
+    QCOMPARE(Ask(gen2, CmdGetSerialNumberKv)[0].message.payload, QByteArray("25001234"));
+}
+
+void tst_simmodels::clockFollowsTheSetCommand()
+{
+    Gen2ApplicationModel gen2;
+    const DeviceDateTime set{30, 45, 13, 24, 5, 5, 2024};
+    QCOMPARE(Ask(gen2, CmdSetTimeDate, Bytes(set))[0].message.payload, QByteArray(1, '\0'));
+    DeviceDateTime now;
+    std::memcpy(&now, Ask(gen2, CmdGetTimeDate)[0].message.payload.constData(), 8);
+    QCOMPARE(int(now.year), 2024);
+    QCOMPARE(int(now.month), 5);
+    QCOMPARE(int(now.day), 24);
+    QCOMPARE(int(now.weekday), 5);
+    QCOMPARE(int(now.hour), 13);
+    QCOMPARE(int(now.minute), 45);
+    QVERIFY(now.second >= 30 && now.second <= 35);
+    const DeviceDateTime bad{0, 0, 25, 1, 1, 1, 2024};
+    QCOMPARE(Ask(gen2, CmdSetTimeDate, Bytes(bad))[0].message.payload, QByteArray(1, '\1'));
+}
+
+void tst_simmodels::factoryRestoreBringsTheDefaultsBack()
+{
+    Gen2ApplicationModel gen2;
+    const typeParamData defaults = gen2.parameters;
+    gen2.parameters.display[1].thresholdGrYe = 31;
+    gen2.network.dhcp = 1;
+    Ask(gen2, CmdFactoryParameters);
+    Ask(gen2, CmdFactoryEthParameters);
+    QVERIFY(SameRecord(gen2.parameters, defaults));
+    QCOMPARE(int(gen2.network.dhcp), 0);
+}
+
+void tst_simmodels::everyMessageIsRecordedInOrder()
+{
+    Gen2ApplicationModel gen2;
+    Ask(gen2, CmdGetParameters);
+    Ask(gen2, 99, "xy");
+    Ask(gen2, CmdSetInforMation, "short");
+    QCOMPARE(gen2.ReceivedCommands(), (QVector<int>{CmdGetParameters, 99, CmdSetInforMation}));
+    QCOMPARE(gen2.Received()[1].payload, QByteArray("xy"));
+    QCOMPARE(gen2.ReceivedCount(99), 1);
+    gen2.ClearReceived();
+    QVERIFY(gen2.Received().isEmpty());
+}
+
+void tst_simmodels::faultsSpoilTheChosenReplies()
+{
+    Gen2ApplicationModel gen2;
+    SimFault silent;
+    silent.noReply = true;
+    silent.times = 1;
+    gen2.SetFault(CmdGetParameters, silent);
+    QVERIFY(Ask(gen2, CmdGetParameters).isEmpty());
+    QCOMPARE(Ask(gen2, CmdGetParameters).size(), 1);
+
+    SimFault shortReply;
+    shortReply.replySize = 100;
+    shortReply.status = 7;
+    shortReply.delivery.cutAfter = 2;
+    gen2.SetFault(CmdGetInformation, shortReply);
+    for (int i = 0; i < 2; ++i) {
+        const QVector<SimOutgoing> out = Ask(gen2, CmdGetInformation);
+        QCOMPARE(out[0].message.payload.size(), 100);
+        QCOMPARE(int(out[0].message.payload[0]), 7);
+        QCOMPARE(out[0].message.payload.mid(1), QByteArray(reinterpret_cast<const char*>(&gen2.information) + 1, 99));
+        QCOMPARE(out[0].delivery.cutAfter, 2);
+    }
+    SimFault padded;
+    padded.replySize = 10;
+    gen2.SetFault(CmdGetSerialNumberKv, padded);
+    QCOMPARE(Ask(gen2, CmdGetSerialNumberKv)[0].message.payload, QByteArray("24000042") + QByteArray(2, '\0'));
+
+    SimFault deaf;
+    deaf.noAcknowledge = true;
+    gen2.SetFault(CmdSetParameters, deaf);
+    QVERIFY(gen2.FaultFor(CmdSetParameters) != nullptr);
+    QVERIFY(gen2.FaultFor(CmdGetTimeDate) == nullptr);
+    gen2.ClearFaults();
+    QCOMPARE(Ask(gen2, CmdGetInformation)[0].message.payload.size(), 152);
+}
+
+void tst_simmodels::lateReplyComesLaterAndNotAfterAPowerCycle()
+{
+    Gen2ApplicationModel gen2;
+    SimFault late;
+    late.delayMs = 30;
+    gen2.SetFault(CmdGetParameters, late);
+    QVector<SimOutgoing> out;
+    connect(&gen2, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) { out.append(o); });
+    gen2.Receive(CmdGetParameters, QByteArray());
+    QVERIFY(out.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 1, 5000);
+    QCOMPARE(out[0].message.payload.size(), 360);
+
+    gen2.Receive(CmdGetParameters, QByteArray());
+    gen2.PoweredUp();
+    gen2.ClearFaults();
+    gen2.Receive(CmdGetTimeDate, QByteArray());
+    QCOMPARE(out.size(), 2);
+    // The reply still pending at the power cycle never comes; a later one shows time has passed.
+    late.delayMs = 60;
+    gen2.SetFault(CmdGetInformation, late);
+    gen2.Receive(CmdGetInformation, QByteArray());
+    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 3, 5000);
+    QCOMPARE(int(out[2].message.cmd), int(CmdGetInformation));
+}
+
+void tst_simmodels::liveValuesMoveAndFollowTheThresholds()
+{
+    Gen2ApplicationModel gen2;
+    QSet<int> levels;
+    for (int i = 0; i < 20; ++i) {
+        LiveData live;
+        std::memcpy(&live, Ask(gen2, CmdGetLiveValues)[0].message.payload.constData(), sizeof live);
+        for (int k = 0; k < 3; ++k) {
+            const LiveDisplay& d = live.display[k];
+            const DisplaySettings& s = gen2.parameters.display[k];
+            const int expected = d.level >= s.thresholdYeRd ? 0 : d.level >= s.thresholdGrYe ? 2 : 1;
+            QCOMPARE(int(d.colour), expected);
+            QCOMPARE(int(d.weighting), int(s.filter));
+            QCOMPARE(int(d.leqState), s.response >= 254 ? int(s.response) : 0);
+        }
+        QVERIFY(live.vuMinimum < live.vuValue && live.vuValue <= live.vuMaximum);
+        QCOMPARE(int(live.errorFlag), 0);
+        levels.insert(live.display[0].level);
+    }
+    QVERIFY(levels.size() > 5);
+    gen2.liveError = 2;
+    LiveData live;
+    std::memcpy(&live, Ask(gen2, CmdGetLiveValues)[0].message.payload.constData(), sizeof live);
+    QCOMPARE(int(live.errorFlag), 1);
+    QCOMPARE(int(live.errorCode), 2);
+}
+
+void tst_simmodels::gen1SendsLiveRecordsByItselfAfterEnabling()
+{
+    Gen1ApplicationModel gen1;
+    gen1.SetLivePeriod(10);
+    int live = 0;
+    connect(&gen1, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) {
+        if (o.message.cmd == CmdGetLiveValues && o.message.payload.size() == 48)
+            ++live;
+    });
+    QVERIFY(!gen1.LiveMode());
+    gen1.Receive(CmdEnableLiveMode, QByteArray());
+    QVERIFY(gen1.LiveMode());
+    QTRY_VERIFY_WITH_TIMEOUT(live >= 3, 5000);
+    gen1.Receive(CmdDisableLiveMode, QByteArray());
+    QVERIFY(!gen1.LiveMode());
+    gen1.Receive(CmdEnableLiveMode, QByteArray());
+    gen1.PoweredUp();
+    QVERIFY(!gen1.LiveMode());
+    QCOMPARE(gen1.ReceivedCount(CmdGetLiveValues), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_simmodels)
+#include "tst_simmodels.moc"
