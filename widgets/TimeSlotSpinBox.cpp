@@ -1,0 +1,31 @@
+#include "TimeSlotSpinBox.h"
+
+#include <QLineEdit>
+
+#include "CommitEvent.h"
+
+TimeSlotSpinBox::TimeSlotSpinBox(QWidget* parent)
+    : QSpinBox(parent)
+{
+    setSingleStep(1);
+    setMinimum(-30);
+    setMaximum(0);
+    installEventFilter(this);
+    lineEdit()->installEventFilter(this);
+    connect(this, qOverload<int>(&QSpinBox::valueChanged), this, &TimeSlotSpinBox::reemitValueChanged);
+}
+
+void TimeSlotSpinBox::reemitValueChanged(int NewValue)
+{
+    LastValue = int8_t(NewValue);
+    emit CorrectionChanged(LastValue, Day, DisplayNr);
+}
+
+bool TimeSlotSpinBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != this && watched != lineEdit())
+        return QSpinBox::eventFilter(watched, event);
+    if (IsCommitEvent(event))
+        emit MouseUpEvent(LastValue, Day, DisplayNr);
+    return false;
+}

@@ -1,0 +1,12 @@
+#include "clsEqLabel.h"
+
+clsEqLabel::clsEqLabel(QWidget* parent)
+    : QLabel(parent)
+{
+}
+
+void clsEqLabel::setEqValue(int Value, int index)
+{
+    if (index == Index)
+        setText(QString::number(Value));
+}
