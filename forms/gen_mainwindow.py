@@ -87,6 +87,12 @@ def group(name, t, lay, *props):
 GROUP_MARGINS = (10, 30, 10, 10)
 
 
+def stacked_group(name, t, layout_name, items, *props):
+    """A group box whose content runs top to bottom, 10 pixels apart."""
+    return group(name, t, vbox(layout_name, items, spacing=10,
+                               margins=GROUP_MARGINS), *props)
+
+
 # --- frame tree, header, menu column, status row --------------------------
 
 def header():
@@ -383,9 +389,8 @@ def display_group(n):
     items.append(vfixed(10))
     items += threshold_rows(n)
     items.append(vexpand())
-    return group("groupBoxDisplay_%d" % n, "Display %d" % n,
-                 vbox("verticalLayoutDisplay_%d" % n, items, spacing=10,
-                      margins=GROUP_MARGINS))
+    return stacked_group("groupBoxDisplay_%d" % n, "Display %d" % n,
+                         "verticalLayoutDisplay_%d" % n, items)
 
 
 def vu_group():
@@ -394,9 +399,8 @@ def vu_group():
              vfixed(10)]
     items += threshold_rows(4)
     items.append(vexpand())
-    return group("groupBoxVuMeter", "VU-meter",
-                 vbox("verticalLayoutVuMeter", items, spacing=10,
-                      margins=GROUP_MARGINS))
+    return stacked_group("groupBoxVuMeter", "VU-meter",
+                         "verticalLayoutVuMeter", items)
 
 
 def microphone_group():
@@ -409,9 +413,8 @@ def microphone_group():
         spin("spinBoxMicrophoneCorrection", "dB", ARIAL9),
         "MicrophoneCorrection")
     items.append(vexpand())
-    return group("groupBoxMicrophone", "Microphone",
-                 vbox("verticalLayoutMicrophone", items, spacing=10,
-                      margins=GROUP_MARGINS))
+    return stacked_group("groupBoxMicrophone", "Microphone",
+                         "verticalLayoutMicrophone", items)
 
 
 def illumination_group():
@@ -435,9 +438,8 @@ def illumination_group():
                           min_size(100, 19))),
         vexpand(),
     ]
-    return group("groupBoxIllumination", "Illumination",
-                 vbox("verticalLayoutIllumination", items, spacing=10,
-                      margins=GROUP_MARGINS))
+    return stacked_group("groupBoxIllumination", "Illumination",
+                         "verticalLayoutIllumination", items)
 
 
 def page(name, lay):
@@ -555,9 +557,8 @@ def page_circuit_breaker():
             spin("spinBox" + key, "s", ("sizePolicy", Policy("Fixed", "Fixed")),
                  ARIAL9),
             key)
-    box = group("groupBoxCircuitBreaker", "Circuitbreaker",
-                vbox("verticalLayoutCircuitBreaker", items, spacing=10,
-                     margins=GROUP_MARGINS))
+    box = stacked_group("groupBoxCircuitBreaker", "Circuitbreaker",
+                         "verticalLayoutCircuitBreaker", items)
     cells = [item(box, 0, 0), item(hexpand(), 0, 1), item(vexpand(), 1, 0)]
     return page("pageCircuitBreaker", grid("gridLayoutCircuitBreaker", cells,
                                            spacing=20, margins=(0, 0, 0, 0)))
