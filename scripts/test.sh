@@ -22,7 +22,10 @@ echo "=== plain build ==="
 run_suite build/plain
 
 echo "=== sanitizer build ==="
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# Full unwinding on allocation: the system's Qt keeps no frame pointers, and
+# without it a leak's stack ends inside Qt, where no suppression can tell a
+# leak of the toolkit from one of ours.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF

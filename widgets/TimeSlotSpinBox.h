@@ -9,8 +9,10 @@
 // its day and display so the window knows the field to change.
 class TimeSlotSpinBox : public QSpinBox {
     Q_OBJECT
-    Q_PROPERTY(uint8_t Day READ day WRITE setDay STORED true DESIGNABLE true)
-    Q_PROPERTY(uint8_t DisplayNr READ displayNr WRITE setDisplayNr STORED true DESIGNABLE true)
+    // uint8_t and uint32_t under Qt's names for them: the meta-object does not
+    // know the typedefs, and a property under one of them could not be set.
+    Q_PROPERTY(uchar Day READ day WRITE setDay STORED true DESIGNABLE true)
+    Q_PROPERTY(uchar DisplayNr READ displayNr WRITE setDisplayNr STORED true DESIGNABLE true)
 
 public:
     explicit TimeSlotSpinBox(QWidget* parent = nullptr);

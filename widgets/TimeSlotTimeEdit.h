@@ -11,10 +11,12 @@
 // edit. Commits in MouseUpEvent on mouse release or loss of focus.
 class TimeSlotTimeEdit : public QTimeEdit {
     Q_OBJECT
-    Q_PROPERTY(uint8_t Day READ day WRITE setDay STORED true DESIGNABLE true)
-    Q_PROPERTY(uint32_t TimeStamp READ timeStamp WRITE setTimeStamp STORED true DESIGNABLE true)
-    Q_PROPERTY(uint32_t MaxTimeStamp READ maxTimeStamp WRITE setMaxTimeStamp STORED true DESIGNABLE true)
-    Q_PROPERTY(uint32_t MinTimeStamp READ minTimeStamp WRITE setMinTimeStamp STORED true DESIGNABLE true)
+    // uint8_t and uint32_t under Qt's names for them: the meta-object does not
+    // know the typedefs, and a property under one of them could not be set.
+    Q_PROPERTY(uchar Day READ day WRITE setDay STORED true DESIGNABLE true)
+    Q_PROPERTY(uint TimeStamp READ timeStamp WRITE setTimeStamp STORED true DESIGNABLE true)
+    Q_PROPERTY(uint MaxTimeStamp READ maxTimeStamp WRITE setMaxTimeStamp STORED true DESIGNABLE true)
+    Q_PROPERTY(uint MinTimeStamp READ minTimeStamp WRITE setMinTimeStamp STORED true DESIGNABLE true)
 
 public:
     explicit TimeSlotTimeEdit(QWidget* parent = nullptr);

@@ -227,8 +227,9 @@ void tst_timeslot::settersCommitNothing()
     QCOMPARE(day.editor->minimumTime(), QTime(0, 1));
     QCOMPARE(day.editor->maximumTime(), QTime(7, 59));
     QCOMPARE(day.editor->time(), QTime(6, 30));
-    QCOMPARE(day.editor->minTimeStamp(), 0x000100u);
-    QCOMPARE(day.editor->maxTimeStamp(), 0x075900u);
+    QCOMPARE(day.editor->property("MinTimeStamp").toUInt(), 0x000100u);
+    QCOMPARE(day.editor->property("MaxTimeStamp").toUInt(), 0x075900u);
+    QCOMPARE(day.editor->property("TimeStamp").toUInt(), 0x063000u);
     QCOMPARE(day.stampCommits, QList<Stamp>());
     QCOMPARE(day.correctionCommits, QList<Correction>());
 
@@ -272,8 +273,9 @@ void tst_timeslot::invalidWordsChangeNothingShown()
 void tst_timeslot::correctionHeldDownCommitsOnceAtRelease()
 {
     SlotDay day;
-    day.correction->setDay(2);
-    day.correction->setDisplayNr(1);
+    // Identities as the window gives them, through the properties.
+    QVERIFY(day.correction->setProperty("Day", 2));
+    QVERIFY(day.correction->setProperty("DisplayNr", 1));
     QVERIFY(ShowActive(&day.window));
 
     const QPoint down = ArrowCentre(day.correction, QStyle::SC_SpinBoxDown);

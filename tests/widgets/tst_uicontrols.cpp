@@ -215,6 +215,8 @@ void tst_uicontrols::rangeLabels_data()
     QTest::newRow("coupler, microphone row") << int(Couple) << 12 << -12 << "+" << "dB" << "-12dB" << "+12dB";
     QTest::newRow("coupler, green/yellow row") << int(CoupleGrYe) << 110 << 30 << "+" << "dB" << "+30dB" << "+110dB";
     QTest::newRow("coupler, yellow/red row") << int(CoupleYeRd) << 130 << 70 << "+" << "dB" << "+70dB" << "+130dB";
+    QTest::newRow("threshold coupler keeps the prefix below 0") << int(CoupleGrYe) << 10 << -5 << "+" << "dB"
+                                                                << "+-5dB" << "+10dB";
 }
 
 void tst_uicontrols::rangeLabels()
