@@ -27,6 +27,9 @@ class DeviceModel : public QObject {
     Q_OBJECT
 
 public:
+    // The status a set command answers when it stores nothing.
+    static constexpr uint8_t Refused = 1;
+
     explicit DeviceModel(QObject* parent = nullptr);
 
     virtual unsigned short UsbVendorId() const = 0;
