@@ -109,8 +109,10 @@ bool SimOptions::Parse(const QStringList& arguments, QString& error)
     addresses.clear();
     QSet<quint32> seen;
     for (const QString& text : texts) {
+        // Only the dotted quad: shorthands like "10.77.2" are read as other addresses.
         const QHostAddress a(text.trimmed());
-        if (a.protocol() != QAbstractSocket::IPv4Protocol || a.isBroadcast() || a == QHostAddress::AnyIPv4) {
+        if (a.protocol() != QAbstractSocket::IPv4Protocol || a.toString() != text.trimmed() || a.isBroadcast()
+            || a == QHostAddress::AnyIPv4) {
             error = QStringLiteral("not a device address: \"%1\" (an IPv4 address of this machine)").arg(text);
             return false;
         }

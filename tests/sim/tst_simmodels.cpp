@@ -8,6 +8,7 @@
 #include "FirmwareInfoBlock.h"
 #include "Gen1ApplicationModel.h"
 #include "Gen2ApplicationModel.h"
+#include "Gen2BootloaderModel.h"
 #include "SimRecords.h"
 
 // The device models on their own, in whole messages: what each generation
@@ -19,6 +20,9 @@ class tst_simmodels : public QObject {
 private slots:
     void replies_data();
     void replies();
+    void bootloaderReplies_data();
+    void bootloaderReplies();
+    void bootloaderTellsItselfApartAndSharesTheBoard();
     void recordsAreValidAndStamped();
     void firmwareBlocksCarryTheJumpStub();
     void setCommandsStoreOnlyWholeRecords_data();
@@ -95,6 +99,64 @@ void tst_simmodels::replies()
     QCOMPARE(out.size(), 1);
     QCOMPARE(int(out[0].message.cmd), cmd);
     QCOMPARE(out[0].message.payload.size(), size);
+}
+
+void tst_simmodels::bootloaderReplies_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("size"); // -1: no reply
+    const struct {
+        int cmd, size;
+    } table[] = {
+        {cmdINFO_APP, 40},          {cmdINFO_BOOT, 40},       {cmdINFO_IMG1, 40},
+        {cmdINFO_IMG2, 40},         {cmdFwGetBLDaddr, 4},     {cmdINFO_SPI, 104},
+        {CmdGetEthParameters, 112}, {CmdGetTimeDate, 8},      {CmdSetEthParameters, 1},
+        {CmdGetParameters, -1},     {CmdGetInformation, -1}, {CmdGetLiveValues, -1},
+        {CmdGetMicSerialNumber, -1}, {cmdFwCheckSum, -1},     {99, -1},
+    };
+    for (const auto& row : table)
+        QTest::addRow("cmd %d", row.cmd) << row.cmd << row.size;
+}
+
+// What the tool asks a mkII bootloader over either link: its connect
+// sequence, and the clock that the TCP write-back tick keeps asking for.
+void tst_simmodels::bootloaderReplies()
+{
+    QFETCH(int, cmd);
+    QFETCH(int, size);
+    Gen2BootloaderModel boot;
+    const QVector<SimOutgoing> out = Ask(boot, uint8_t(cmd));
+    if (size < 0) {
+        QVERIFY(out.isEmpty());
+        return;
+    }
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(int(out[0].message.cmd), cmd);
+    QCOMPARE(out[0].message.payload.size(), size);
+}
+
+// The serial-number reply is all that tells the two firmwares apart: never
+// 6 or 8 bytes from the bootloader. Everything on the board reads the same
+// from both.
+void tst_simmodels::bootloaderTellsItselfApartAndSharesTheBoard()
+{
+    Gen2BootloaderModel boot;
+    Gen2ApplicationModel app;
+    const QByteArray text = Ask(boot, CmdGetSerialNumberKv)[0].message.payload;
+    QVERIFY(text.size() != 6 && text.size() != 8);
+    QCOMPARE(text, QByteArray("Kavrin mkII bootloader"));
+    QCOMPARE(Ask(app, CmdGetSerialNumberKv)[0].message.payload.size(), 8);
+    QCOMPARE(boot.UsbVendorId(), (unsigned short)0x16D0);
+    QCOMPARE(boot.UsbProductId(), (unsigned short)0x0E9B);
+    for (uint8_t cmd : {cmdINFO_APP, cmdINFO_BOOT, cmdINFO_IMG1, cmdINFO_IMG2, cmdFwGetBLDaddr, cmdINFO_SPI,
+                        CmdGetEthParameters})
+        QCOMPARE(Ask(boot, cmd)[0].message.payload, Ask(app, cmd)[0].message.payload);
+
+    QByteArray network = Bytes(boot.network);
+    network[8] = '9';
+    QCOMPARE(Ask(boot, CmdSetEthParameters, network)[0].message.payload, QByteArray(1, '\0'));
+    QCOMPARE(Ask(boot, CmdGetEthParameters)[0].message.payload, network);
+    QCOMPARE(Ask(boot, CmdSetEthParameters, network.left(111))[0].message.payload, QByteArray(1, '\1'));
 }
 
 void tst_simmodels::recordsAreValidAndStamped()
