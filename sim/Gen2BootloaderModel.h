@@ -15,9 +15,8 @@
 // clock request, which the tool keeps sending in every TCP mode, is answered
 // too: over TCP every frame waits for one back, and a bootloader that left it
 // unanswered would lose its connection every 5 s.
-// The update commands are for later work: a subclass or AnswerUpdate below
-// takes them; today they get no reply, like any command the firmware does
-// not know.
+// The firmware-update commands belong in AnswerUpdate; until they are
+// modelled they get no reply, like any command the firmware does not know.
 class Gen2BootloaderModel : public DeviceModel, public Gen2Board {
     Q_OBJECT
 

@@ -22,8 +22,9 @@ class QTimer;
 // message held back and written together with the next, or only cutAfter
 // bytes of it and then the connection closed. Everything else a fault does
 // (no reply, late, wrong size or status) the model does itself.
-// Like the device it serves one connection at a time: a new one takes the
-// place of the old, and counts as the device being reached anew.
+// It serves one connection at a time: a new one takes the place of the old
+// (the tool aborts its old connection before it connects anew) and counts as
+// the device being reached anew.
 class SimTcpServer : public QObject {
     Q_OBJECT
 

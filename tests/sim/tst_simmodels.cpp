@@ -20,8 +20,6 @@ class tst_simmodels : public QObject {
 private slots:
     void replies_data();
     void replies();
-    void bootloaderReplies_data();
-    void bootloaderReplies();
     void bootloaderTellsItselfApartAndSharesTheBoard();
     void recordsAreValidAndStamped();
     void firmwareBlocksCarryTheJumpStub();
@@ -65,67 +63,42 @@ static QByteArray Bytes(const Record& r)
 
 void tst_simmodels::replies_data()
 {
-    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("generation"); // 3: the mkII bootloader
     QTest::addColumn<int>("cmd");
     QTest::addColumn<int>("size"); // -1: no reply
     const struct {
-        int cmd, gen1, gen2;
+        int cmd, gen1, gen2, boot;
     } table[] = {
-        {CmdGetParameters, 360, 360},   {CmdGetInformation, 152, 152}, {CmdGetTimeDate, 8, 8},
-        {CmdGetSerialNumberKv, 6, 8},   {CmdGetMacAddress, 18, -1},    {CmdGetMicSerialNumber, 6, 6},
-        {CmdGetEthParameters, 24, 112}, {CmdGetLiveValues, 48, 48},    {CmdEnableLiveMode, 1, -1},
-        {cmdFwGetBLDaddr, -1, 4},       {cmdINFO_IMG1, -1, 40},        {cmdINFO_IMG2, -1, 40},
-        {cmdINFO_BOOT, 40, 40},         {cmdINFO_APP, 40, 40},         {cmdINFO_SPI, -1, 104},
-        {CmdFactoryParameters, 1, 1},   {CmdFactoryInformation, 1, 1}, {CmdFactoryEthParameters, 1, 1},
-        {CmdReboot, -1, -1},            {CmdStartBootloader, -1, -1},  {99, -1, -1},
+        {CmdGetParameters, 360, 360, -1},    {CmdGetInformation, 152, 152, -1}, {CmdGetTimeDate, 8, 8, 8},
+        {CmdGetSerialNumberKv, 6, 8, 22},    {CmdGetMacAddress, 18, -1, -1},    {CmdGetMicSerialNumber, 6, 6, -1},
+        {CmdGetEthParameters, 24, 112, 112}, {CmdGetLiveValues, 48, 48, -1},    {CmdEnableLiveMode, 1, -1, -1},
+        {cmdFwGetBLDaddr, -1, 4, 4},         {cmdINFO_IMG1, -1, 40, 40},        {cmdINFO_IMG2, -1, 40, 40},
+        {cmdINFO_BOOT, 40, 40, 40},          {cmdINFO_APP, 40, 40, 40},         {cmdINFO_SPI, -1, 104, 104},
+        {CmdFactoryParameters, 1, 1, -1},    {CmdFactoryInformation, 1, 1, -1}, {CmdFactoryEthParameters, 1, 1, 1},
+        {CmdSetEthParameters, 1, 1, 1},      {cmdFwCheckSum, -1, -1, -1},       {CmdReboot, -1, -1, -1},
+        {CmdStartBootloader, -1, -1, -1},    {99, -1, -1, -1},
     };
     for (const auto& row : table) {
         QTest::addRow("gen1 cmd %d", row.cmd) << 1 << row.cmd << row.gen1;
         QTest::addRow("gen2 cmd %d", row.cmd) << 2 << row.cmd << row.gen2;
+        QTest::addRow("gen2 bootloader cmd %d", row.cmd) << 3 << row.cmd << row.boot;
     }
 }
 
+// The bootloader rows are what the tool asks a mkII bootloader over either
+// link: its connect sequence, and the clock that the TCP write-back tick keeps
+// asking for in every mode.
 void tst_simmodels::replies()
 {
     QFETCH(int, generation);
     QFETCH(int, cmd);
     QFETCH(int, size);
-    auto model = Make(generation);
+    std::unique_ptr<DeviceModel> model;
+    if (generation == 3)
+        model = std::make_unique<Gen2BootloaderModel>();
+    else
+        model = Make(generation);
     const QVector<SimOutgoing> out = Ask(*model, uint8_t(cmd));
-    if (size < 0) {
-        QVERIFY(out.isEmpty());
-        return;
-    }
-    QCOMPARE(out.size(), 1);
-    QCOMPARE(int(out[0].message.cmd), cmd);
-    QCOMPARE(out[0].message.payload.size(), size);
-}
-
-void tst_simmodels::bootloaderReplies_data()
-{
-    QTest::addColumn<int>("cmd");
-    QTest::addColumn<int>("size"); // -1: no reply
-    const struct {
-        int cmd, size;
-    } table[] = {
-        {cmdINFO_APP, 40},          {cmdINFO_BOOT, 40},       {cmdINFO_IMG1, 40},
-        {cmdINFO_IMG2, 40},         {cmdFwGetBLDaddr, 4},     {cmdINFO_SPI, 104},
-        {CmdGetEthParameters, 112}, {CmdGetTimeDate, 8},      {CmdSetEthParameters, 1},
-        {CmdGetParameters, -1},     {CmdGetInformation, -1}, {CmdGetLiveValues, -1},
-        {CmdGetMicSerialNumber, -1}, {cmdFwCheckSum, -1},     {99, -1},
-    };
-    for (const auto& row : table)
-        QTest::addRow("cmd %d", row.cmd) << row.cmd << row.size;
-}
-
-// What the tool asks a mkII bootloader over either link: its connect
-// sequence, and the clock that the TCP write-back tick keeps asking for.
-void tst_simmodels::bootloaderReplies()
-{
-    QFETCH(int, cmd);
-    QFETCH(int, size);
-    Gen2BootloaderModel boot;
-    const QVector<SimOutgoing> out = Ask(boot, uint8_t(cmd));
     if (size < 0) {
         QVERIFY(out.isEmpty());
         return;
