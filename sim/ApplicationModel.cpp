@@ -100,18 +100,8 @@ DeviceModel::Reply ApplicationModel::Answer(uint8_t cmd, const QByteArray& paylo
     case CmdFactoryInformation:
         information = SimRecords::Information();
         return Status(0);
-    case CmdGetTimeDate: {
-        const QDateTime now = Clock();
-        DeviceDateTime t;
-        t.second = uint8_t(now.time().second());
-        t.minute = uint8_t(now.time().minute());
-        t.hour = uint8_t(now.time().hour());
-        t.day = uint8_t(now.date().day());
-        t.weekday = uint8_t(now.date().dayOfWeek());
-        t.month = uint8_t(now.date().month());
-        t.year = uint16_t(now.date().year());
-        return WithRecord(t);
-    }
+    case CmdGetTimeDate:
+        return WithRecord(SimRecords::Clock(Clock()));
     case CmdSetTimeDate:
         return SetClock(payload);
     case CmdGetSerialNumberKv:

@@ -19,8 +19,6 @@ class ApplicationModel : public DeviceModel {
     Q_OBJECT
 
 public:
-    static constexpr uint8_t Refused = 1;
-
     typeParamData parameters;
     typeInfoData information;
     QByteArray deviceSerial; // what reply 50 carries: 6 or 8 bytes

@@ -21,12 +21,15 @@
 // device got. Fault knobs are set per command with SetFault. A front end calls
 // PoweredUp when the device is plugged in or reached anew; the model drops
 // its volatile state there (live mode, a pending late reply).
-// Subclasses answer with Answer(); the bootloader models of later work fit
-// the same shape.
+// Subclasses answer with Answer(): the application models and the mkII
+// bootloader; the first-generation bootloader of later work fits the same shape.
 class DeviceModel : public QObject {
     Q_OBJECT
 
 public:
+    // The status a set command answers when it stores nothing.
+    static constexpr uint8_t Refused = 1;
+
     explicit DeviceModel(QObject* parent = nullptr);
 
     virtual unsigned short UsbVendorId() const = 0;

@@ -3,14 +3,13 @@
 #include <cstdint>
 
 #include "ApplicationModel.h"
-#include "FirmwareInfoBlock.h"
-#include "Records.h"
+#include "Gen2Board.h"
 
 // Second-generation (mkII) application firmware (USB 0x0483:0x0003; the same
-// firmware answers over TCP). Adds the 112-byte network record, the two image
-// slots of the serial flash, the bootloader address and the serial-flash
-// description.
-class Gen2ApplicationModel : public ApplicationModel {
+// firmware answers over TCP). Adds what the board holds for both firmwares:
+// the 112-byte network record, the two image slots of the serial flash, the
+// bootloader address and the serial-flash description.
+class Gen2ApplicationModel : public ApplicationModel, public Gen2Board {
     Q_OBJECT
 
 public:
@@ -22,10 +21,6 @@ public:
     QString UsbProduct() const override { return QStringLiteral("Kavrin mkII"); }
 
     QString usbSerial = QStringLiteral("KM24000042");
-    typeNetconfData network;
-    FirmwareInfoBlock imageInfo[2];
-    uint32_t bootloaderAddress = 0x00060000;
-    SpiMemoryInfo serialFlash;
 
 protected:
     bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;

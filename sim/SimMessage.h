@@ -19,8 +19,9 @@ inline bool operator==(const SimMessage& a, const SimMessage& b)
 // the well-behaved device: the whole message at once.
 struct SimDelivery {
     // >= 0: the message goes out in pieces this many ms apart (HID: one report
-    // per piece; a stream: a few bytes per piece), so it arrives over several reads.
+    // per piece; a stream: pieceBytes per piece), so it arrives over several reads.
     int pieceGapMs = -1;
+    int pieceBytes = 3; // a stream's piece; the default cuts through a frame header
     // Held back and put out together with the next message, so both arrive at once.
     bool joinWithNext = false;
     // >= 0: only this many pieces get out (HID reports; stream bytes), then the

@@ -156,6 +156,19 @@ SpiMemoryInfo SerialFlash()
     return s;
 }
 
+DeviceDateTime Clock(const QDateTime& time)
+{
+    DeviceDateTime t;
+    t.second = uint8_t(time.time().second());
+    t.minute = uint8_t(time.time().minute());
+    t.hour = uint8_t(time.time().hour());
+    t.day = uint8_t(time.date().day());
+    t.weekday = uint8_t(time.date().dayOfWeek());
+    t.month = uint8_t(time.date().month());
+    t.year = uint16_t(time.date().year());
+    return t;
+}
+
 FirmwareInfoBlock FirmwareBlock(uint32_t stackPointer, uint32_t resetVector, int major, int minor, int year, int month,
                                 int day)
 {

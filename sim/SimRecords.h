@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QDateTime>
+
 #include "FirmwareInfoBlock.h"
 #include "Records.h"
 
@@ -19,6 +21,9 @@ SpiMemoryInfo SerialFlash();
 // vector, the identification "KV", and the given version and build date.
 FirmwareInfoBlock FirmwareBlock(uint32_t stackPointer, uint32_t resetVector, int major, int minor, int year, int month,
                                 int day);
+
+// The clock record of a device whose clock shows this time.
+DeviceDateTime Clock(const QDateTime& time);
 
 // Stores the CRC-8 of every byte but the last into the last one.
 template <typename Record>

@@ -16,18 +16,11 @@
 #include <QTimer>
 
 #include "Commands.h"
+#include "Gen2ApplicationModel.h"
 #include "SimTcpServer.h"
 #include "cTcpClient.h"
 
 namespace {
-
-class LiveDevice : public SimMessageHandler {
-public:
-    QVector<SimMessage> HandleMessage(uint8_t cmd, const QByteArray&) override
-    {
-        return { { cmd, QByteArray(48, '\x11') } };
-    }
-};
 
 double CpuSeconds()
 {
@@ -54,9 +47,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
-    LiveDevice device;
-    SimTcpServer server;
-    server.SetHandler(&device);
+    Gen2ApplicationModel device;
+    SimTcpServer server(device);
     if (!server.Listen(QHostAddress::LocalHost, 0)) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
         return 1;

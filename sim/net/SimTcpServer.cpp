@@ -1,172 +1,168 @@
 #include "SimTcpServer.h"
 
-#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
+#include "DeviceModel.h"
 #include "TcpFrame.h"
 
-namespace {
-
-void WriteNow(QTcpSocket* socket, const QByteArray& bytes)
+SimTcpServer::SimTcpServer(DeviceModel& deviceModel, QObject* parent)
+    : QObject(parent), model(deviceModel), server(new QTcpServer(this)), pieceTimer(new QTimer(this))
 {
-    if (bytes.isEmpty() || socket->state() != QAbstractSocket::ConnectedState)
-        return;
-    socket->write(bytes);
-    socket->flush();
-}
-
-void WriteLater(QTcpSocket* socket, const QByteArray& bytes, int delayMs)
-{
-    QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(delayMs, socket, [guard, bytes] {
-        if (guard)
-            WriteNow(guard, bytes);
-    });
-}
-
-} // namespace
-
-SimTcpServer::SimTcpServer(QObject* parent)
-    : QObject(parent)
-    , m_Server(new QTcpServer(this))
-{
-    connect(m_Server, &QTcpServer::newConnection, this, &SimTcpServer::OnNewConnection);
+    pieceTimer->setSingleShot(true);
+    connect(pieceTimer, &QTimer::timeout, this, &SimTcpServer::WriteNextPieces);
+    connect(server, &QTcpServer::newConnection, this, &SimTcpServer::OnNewConnection);
+    connect(&model, &DeviceModel::Outgoing, this, &SimTcpServer::Deliver);
 }
 
 SimTcpServer::~SimTcpServer()
 {
-    // The sockets are the server's children; let them go without notices
+    // The socket is the server's child; let it go without its notices
     // reaching a half-destroyed object.
-    for (QTcpSocket* socket : m_Buffers.keys())
+    if (socket)
         socket->disconnect(this);
 }
 
 bool SimTcpServer::Listen(const QHostAddress& address, quint16 port)
 {
-    return m_Server->listen(address, port);
+    return server->listen(address, port);
+}
+
+QString SimTcpServer::ErrorString() const
+{
+    return server->errorString();
 }
 
 QHostAddress SimTcpServer::ServerAddress() const
 {
-    return m_Server->serverAddress();
+    return server->serverAddress();
 }
 
 quint16 SimTcpServer::ServerPort() const
 {
-    return m_Server->serverPort();
-}
-
-void SimTcpServer::SetFault(int cmd, const Fault& fault)
-{
-    m_Faults.insert(cmd, fault);
+    return server->serverPort();
 }
 
 void SimTcpServer::SendRaw(const QByteArray& bytes)
 {
-    for (QTcpSocket* socket : m_Buffers.keys())
-        WriteNow(socket, bytes);
+    if (socket && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->write(bytes);
+        socket->flush();
+    }
 }
 
 void SimTcpServer::CloseConnections()
 {
-    for (QTcpSocket* socket : m_Buffers.keys())
+    if (socket)
         socket->close();
 }
 
-void SimTcpServer::ClearReceived()
+void SimTcpServer::DropOutput()
 {
-    m_Received.clear();
-    m_ReceivedBytes.clear();
+    buffer.clear();
+    held.clear();
+    pending.clear();
+    pieceTimer->stop();
 }
 
 void SimTcpServer::OnNewConnection()
 {
-    while (QTcpSocket* socket = m_Server->nextPendingConnection()) {
-        m_Buffers.insert(socket, QByteArray());
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnReadyRead(socket); });
-        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
-            m_Buffers.remove(socket);
-            socket->deleteLater();
+    while (QTcpSocket* next = server->nextPendingConnection()) {
+        if (socket) {
+            QTcpSocket* old = socket;
+            old->disconnect(this);
+            old->abort();
+            old->deleteLater();
             emit ClientDisconnected();
-        });
+        }
+        DropOutput();
+        socket = next;
+        connect(next, &QTcpSocket::readyRead, this, &SimTcpServer::OnReadyRead);
+        connect(next, &QTcpSocket::disconnected, this, &SimTcpServer::OnDisconnected);
+        // Nothing the device meant for an earlier connection reaches this one.
+        model.PoweredUp();
         emit ClientConnected();
     }
 }
 
-void SimTcpServer::OnReadyRead(QTcpSocket* socket)
+void SimTcpServer::OnDisconnected()
 {
-    auto it = m_Buffers.find(socket);
-    if (it == m_Buffers.end())
+    if (!socket)
         return;
+    socket->disconnect(this);
+    socket->deleteLater();
+    socket = nullptr;
+    DropOutput();
+    emit ClientDisconnected();
+}
+
+void SimTcpServer::OnReadyRead()
+{
     const QByteArray bytes = socket->readAll();
-    m_ReceivedBytes += bytes;
-    it->append(bytes);
+    receivedBytes += bytes;
+    buffer += bytes;
+    QTcpSocket* const reading = socket;
     for (;;) {
-        QByteArray& buffer = m_Buffers[socket];
         const int length = TcpFrame::AnnouncedLength(buffer);
         if (length < 0 || buffer.size() < TcpFrame::HeaderSize + length)
             return;
-        SimMessage message;
-        message.cmd = uint8_t(buffer.at(0));
-        message.payload = buffer.mid(TcpFrame::HeaderSize, length);
+        const uint8_t cmd = uint8_t(buffer.at(0));
+        const QByteArray payload = buffer.mid(TcpFrame::HeaderSize, length);
         buffer.remove(0, TcpFrame::HeaderSize + length);
-        Handle(socket, message);
-        // The handler or a fault may have closed the connection.
-        if (!m_Buffers.contains(socket) || socket->state() != QAbstractSocket::ConnectedState)
+        emit MessageReceived(cmd, payload);
+        model.Receive(cmd, payload);
+        // A reply may have closed the connection.
+        if (socket != reading || socket->state() != QAbstractSocket::ConnectedState)
             return;
     }
 }
 
-SimTcpServer::Fault SimTcpServer::TakeFault(uint8_t cmd)
+void SimTcpServer::Deliver(const SimOutgoing& out)
 {
-    auto it = m_Faults.find(cmd);
-    if (it == m_Faults.end())
-        it = m_Faults.find(AnyCommand);
-    if (it == m_Faults.end())
-        return Fault();
-    const Fault fault = *it;
-    if (it->times > 0 && --it->times == 0)
-        m_Faults.erase(it);
-    return fault;
+    // Nothing goes out after a cut.
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+        return;
+    QByteArray bytes = TcpFrame::Build(out.message.cmd, out.message.payload);
+    const SimDelivery& d = out.delivery;
+    if (d.joinWithNext) {
+        held += bytes;
+        return;
+    }
+    bytes.prepend(held);
+    held.clear();
+    const bool cut = d.cutAfter >= 0 && d.cutAfter < bytes.size();
+    if (cut)
+        bytes.truncate(d.cutAfter);
+    const int step = d.pieceGapMs >= 0 ? qMax(1, d.pieceBytes) : qMax(1, bytes.size());
+    for (int at = 0; at < bytes.size(); at += step)
+        pending.append(Piece{bytes.mid(at, step), at == 0 ? -1 : d.pieceGapMs, false});
+    if (cut)
+        pending.append(Piece{QByteArray(), -1, true});
+    WriteNextPieces();
 }
 
-void SimTcpServer::Handle(QTcpSocket* socket, const SimMessage& message)
+// Writes pieces in order until one has to wait for its gap; a message that
+// comes while pieces still wait goes out after them, as from a device whose
+// stack sends its bytes in order.
+void SimTcpServer::WriteNextPieces()
 {
-    m_Received.append(message);
-    emit MessageReceived(message.cmd, message.payload);
-
-    QVector<SimMessage> replies;
-    if (m_Handler)
-        replies = m_Handler->HandleMessage(message.cmd, message.payload);
-    QByteArray bytes;
-    for (const SimMessage& reply : replies)
-        bytes += TcpFrame::Build(reply.cmd, reply.payload);
-
-    const Fault fault = TakeFault(message.cmd);
-    switch (fault.kind) {
-    case Fault::None:
-        for (const SimMessage& reply : replies)
-            WriteNow(socket, TcpFrame::Build(reply.cmd, reply.payload));
-        break;
-    case Fault::NoReply:
-        break;
-    case Fault::Late:
-        WriteLater(socket, bytes, fault.delayMs);
-        break;
-    case Fault::Split:
-        WriteNow(socket, bytes.left(fault.splitAt));
-        WriteLater(socket, bytes.mid(fault.splitAt), fault.delayMs);
-        break;
-    case Fault::Join:
-        WriteNow(socket, bytes);
-        break;
-    case Fault::Raw:
-        WriteNow(socket, fault.raw);
-        break;
-    case Fault::Close:
-        socket->close();
-        break;
+    while (!pending.isEmpty() && !pieceTimer->isActive() && socket
+           && socket->state() == QAbstractSocket::ConnectedState) {
+        Piece& next = pending.first();
+        if (next.gapMs >= 0) {
+            pieceTimer->start(next.gapMs);
+            next.gapMs = -1;
+            return;
+        }
+        const Piece piece = pending.takeFirst();
+        if (piece.close) {
+            // Graceful, so the bytes before the cut still reach the tool.
+            pending.clear();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(piece.bytes);
+        socket->flush();
     }
 }

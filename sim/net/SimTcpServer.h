@@ -3,65 +3,52 @@
 #include <cstdint>
 
 #include <QByteArray>
-#include <QHash>
 #include <QHostAddress>
+#include <QList>
 #include <QObject>
-#include <QVector>
+#include <QString>
 
-#include "SimMessageHandler.h"
+#include "SimMessage.h"
 
+class DeviceModel;
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
-// The simulated device's TCP side: accepts the tool's connections, cuts its
-// frames, hands each message to the handler and writes the replies back as
-// frames. The fault knobs bend that per command, so tests can see how the
-// tool's link copes with a device that is slow, silent or garbled.
+// The device's TCP side for one model: accepts the tool's connection, cuts
+// its frames, hands each whole message to the model and puts every message
+// the model sends on the stream as a frame. The model's delivery hints become
+// bytes on the stream: pieces of pieceBytes written pieceGapMs apart, a
+// message held back and written together with the next, or only cutAfter
+// bytes of it and then the connection closed. Everything else a fault does
+// (no reply, late, wrong size or status) the model does itself.
+// It serves one connection at a time: a new one takes the place of the old
+// (the tool aborts its old connection before it connects anew) and counts as
+// the device being reached anew.
 class SimTcpServer : public QObject {
     Q_OBJECT
 
 public:
-    struct Fault {
-        enum Kind {
-            None,
-            NoReply, // the handler runs, its replies are dropped
-            Late,    // the replies leave after delayMs
-            Split,   // the replies' bytes in two writes: splitAt bytes now, the rest after delayMs
-            Join,    // all replies of the message in a single write
-            Raw,     // raw is written instead of the replies
-            Close,   // the connection is closed instead of replying
-        };
-        Kind kind = None;
-        int delayMs = 0;
-        int splitAt = 0;
-        QByteArray raw;
-        int times = -1; // how many messages it applies to; -1: every one
-    };
-    static constexpr int AnyCommand = -1;
     static constexpr quint16 DevicePort = 20108;
 
-    explicit SimTcpServer(QObject* parent = nullptr);
+    explicit SimTcpServer(DeviceModel& model, QObject* parent = nullptr);
     ~SimTcpServer() override;
 
     bool Listen(const QHostAddress& address, quint16 port = DevicePort);
+    QString ErrorString() const;
     QHostAddress ServerAddress() const;
     quint16 ServerPort() const;
+    DeviceModel& Model() { return model; }
 
-    // Not owned; null answers nothing.
-    void SetHandler(SimMessageHandler* handler) { m_Handler = handler; }
-    // A fault for one command wins over one for AnyCommand.
-    void SetFault(int cmd, const Fault& fault);
-    void ClearFaults() { m_Faults.clear(); }
-
-    // Written at once, in one write, to every open connection.
+    // Written at once, in one write, past any paced pieces: for bytes that no
+    // well-behaved device sends.
     void SendRaw(const QByteArray& bytes);
     void CloseConnections();
-    int ConnectionCount() const { return m_Buffers.size(); }
+    int ConnectionCount() const { return socket ? 1 : 0; }
 
-    // Every message received and every byte received, across connections.
-    const QVector<SimMessage>& Received() const { return m_Received; }
-    QByteArray ReceivedBytes() const { return m_ReceivedBytes; }
-    void ClearReceived();
+    // Every byte received, across connections; the messages are the model's Received().
+    QByteArray ReceivedBytes() const { return receivedBytes; }
+    void ClearReceived() { receivedBytes.clear(); }
 
 signals:
     void ClientConnected();
@@ -69,15 +56,25 @@ signals:
     void MessageReceived(int cmd, QByteArray payload);
 
 private:
-    void OnNewConnection();
-    void OnReadyRead(QTcpSocket* socket);
-    void Handle(QTcpSocket* socket, const SimMessage& message);
-    Fault TakeFault(uint8_t cmd);
+    struct Piece {
+        QByteArray bytes;
+        int gapMs = -1; // >= 0: wait this long before writing it
+        bool close = false;
+    };
 
-    QTcpServer* m_Server;
-    SimMessageHandler* m_Handler = nullptr;
-    QHash<int, Fault> m_Faults;
-    QHash<QTcpSocket*, QByteArray> m_Buffers;
-    QVector<SimMessage> m_Received;
-    QByteArray m_ReceivedBytes;
+    void OnNewConnection();
+    void OnReadyRead();
+    void OnDisconnected();
+    void Deliver(const SimOutgoing& out);
+    void WriteNextPieces();
+    void DropOutput();
+
+    DeviceModel& model;
+    QTcpServer* server;
+    QTimer* pieceTimer;
+    QTcpSocket* socket = nullptr;
+    QByteArray buffer;
+    QByteArray held;
+    QList<Piece> pending;
+    QByteArray receivedBytes;
 };

@@ -8,6 +8,7 @@
 #include "FirmwareInfoBlock.h"
 #include "Gen1ApplicationModel.h"
 #include "Gen2ApplicationModel.h"
+#include "Gen2BootloaderModel.h"
 #include "SimRecords.h"
 
 // The device models on their own, in whole messages: what each generation
@@ -19,6 +20,7 @@ class tst_simmodels : public QObject {
 private slots:
     void replies_data();
     void replies();
+    void bootloaderTellsItselfApartAndSharesTheBoard();
     void recordsAreValidAndStamped();
     void firmwareBlocksCarryTheJumpStub();
     void setCommandsStoreOnlyWholeRecords_data();
@@ -61,32 +63,41 @@ static QByteArray Bytes(const Record& r)
 
 void tst_simmodels::replies_data()
 {
-    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("generation"); // 3: the mkII bootloader
     QTest::addColumn<int>("cmd");
     QTest::addColumn<int>("size"); // -1: no reply
     const struct {
-        int cmd, gen1, gen2;
+        int cmd, gen1, gen2, boot;
     } table[] = {
-        {CmdGetParameters, 360, 360},   {CmdGetInformation, 152, 152}, {CmdGetTimeDate, 8, 8},
-        {CmdGetSerialNumberKv, 6, 8},   {CmdGetMacAddress, 18, -1},    {CmdGetMicSerialNumber, 6, 6},
-        {CmdGetEthParameters, 24, 112}, {CmdGetLiveValues, 48, 48},    {CmdEnableLiveMode, 1, -1},
-        {cmdFwGetBLDaddr, -1, 4},       {cmdINFO_IMG1, -1, 40},        {cmdINFO_IMG2, -1, 40},
-        {cmdINFO_BOOT, 40, 40},         {cmdINFO_APP, 40, 40},         {cmdINFO_SPI, -1, 104},
-        {CmdFactoryParameters, 1, 1},   {CmdFactoryInformation, 1, 1}, {CmdFactoryEthParameters, 1, 1},
-        {CmdReboot, -1, -1},            {CmdStartBootloader, -1, -1},  {99, -1, -1},
+        {CmdGetParameters, 360, 360, -1},    {CmdGetInformation, 152, 152, -1}, {CmdGetTimeDate, 8, 8, 8},
+        {CmdGetSerialNumberKv, 6, 8, 22},    {CmdGetMacAddress, 18, -1, -1},    {CmdGetMicSerialNumber, 6, 6, -1},
+        {CmdGetEthParameters, 24, 112, 112}, {CmdGetLiveValues, 48, 48, -1},    {CmdEnableLiveMode, 1, -1, -1},
+        {cmdFwGetBLDaddr, -1, 4, 4},         {cmdINFO_IMG1, -1, 40, 40},        {cmdINFO_IMG2, -1, 40, 40},
+        {cmdINFO_BOOT, 40, 40, 40},          {cmdINFO_APP, 40, 40, 40},         {cmdINFO_SPI, -1, 104, 104},
+        {CmdFactoryParameters, 1, 1, -1},    {CmdFactoryInformation, 1, 1, -1}, {CmdFactoryEthParameters, 1, 1, 1},
+        {CmdSetEthParameters, 1, 1, 1},      {cmdFwCheckSum, -1, -1, -1},       {CmdReboot, -1, -1, -1},
+        {CmdStartBootloader, -1, -1, -1},    {99, -1, -1, -1},
     };
     for (const auto& row : table) {
         QTest::addRow("gen1 cmd %d", row.cmd) << 1 << row.cmd << row.gen1;
         QTest::addRow("gen2 cmd %d", row.cmd) << 2 << row.cmd << row.gen2;
+        QTest::addRow("gen2 bootloader cmd %d", row.cmd) << 3 << row.cmd << row.boot;
     }
 }
 
+// The bootloader rows are what the tool asks a mkII bootloader over either
+// link: its connect sequence, and the clock that the TCP write-back tick keeps
+// asking for in every mode.
 void tst_simmodels::replies()
 {
     QFETCH(int, generation);
     QFETCH(int, cmd);
     QFETCH(int, size);
-    auto model = Make(generation);
+    std::unique_ptr<DeviceModel> model;
+    if (generation == 3)
+        model = std::make_unique<Gen2BootloaderModel>();
+    else
+        model = Make(generation);
     const QVector<SimOutgoing> out = Ask(*model, uint8_t(cmd));
     if (size < 0) {
         QVERIFY(out.isEmpty());
@@ -95,6 +106,30 @@ void tst_simmodels::replies()
     QCOMPARE(out.size(), 1);
     QCOMPARE(int(out[0].message.cmd), cmd);
     QCOMPARE(out[0].message.payload.size(), size);
+}
+
+// The serial-number reply is all that tells the two firmwares apart: never
+// 6 or 8 bytes from the bootloader. Everything on the board reads the same
+// from both.
+void tst_simmodels::bootloaderTellsItselfApartAndSharesTheBoard()
+{
+    Gen2BootloaderModel boot;
+    Gen2ApplicationModel app;
+    const QByteArray text = Ask(boot, CmdGetSerialNumberKv)[0].message.payload;
+    QVERIFY(text.size() != 6 && text.size() != 8);
+    QCOMPARE(text, QByteArray("Kavrin mkII bootloader"));
+    QCOMPARE(Ask(app, CmdGetSerialNumberKv)[0].message.payload.size(), 8);
+    QCOMPARE(boot.UsbVendorId(), (unsigned short)0x16D0);
+    QCOMPARE(boot.UsbProductId(), (unsigned short)0x0E9B);
+    for (uint8_t cmd : {cmdINFO_APP, cmdINFO_BOOT, cmdINFO_IMG1, cmdINFO_IMG2, cmdFwGetBLDaddr, cmdINFO_SPI,
+                        CmdGetEthParameters})
+        QCOMPARE(Ask(boot, cmd)[0].message.payload, Ask(app, cmd)[0].message.payload);
+
+    QByteArray network = Bytes(boot.network);
+    network[8] = '9';
+    QCOMPARE(Ask(boot, CmdSetEthParameters, network)[0].message.payload, QByteArray(1, '\0'));
+    QCOMPARE(Ask(boot, CmdGetEthParameters)[0].message.payload, network);
+    QCOMPARE(Ask(boot, CmdSetEthParameters, network.left(111))[0].message.payload, QByteArray(1, '\1'));
 }
 
 void tst_simmodels::recordsAreValidAndStamped()

@@ -8,20 +8,7 @@
 
 #include "SimTcpServer.h"
 #include "cTcpClient.h"
-
-// A device model for transport tests: echoes every message unless a test
-// scripts other replies.
-class ScriptedDevice : public SimMessageHandler {
-public:
-    std::function<QVector<SimMessage>(uint8_t, const QByteArray&)> reply;
-
-    QVector<SimMessage> HandleMessage(uint8_t cmd, const QByteArray& payload) override
-    {
-        if (reply)
-            return reply(cmd, payload);
-        return { SimMessage { cmd, payload } };
-    }
-};
+#include "support/ScriptedDevice.h"
 
 // A simulated device on 127.0.0.1 and the real client connected to it. With
 // manual ticks the client's 10 ms service timer is stopped and the test calls
@@ -33,8 +20,8 @@ public:
         QByteArray payload;
     };
 
-    SimTcpServer server;
     ScriptedDevice device;
+    SimTcpServer server { device };
     cTcpClient client;
     QVector<Delivered> delivered;
     std::function<void(uint)> onDelivered;
@@ -43,11 +30,23 @@ public:
 
     TcpLink()
     {
-        server.SetHandler(&device);
         QObject::connect(&client, &cTcpClient::MsgReceived, [this](uint cmd, uint8_t* data, uint size) {
             delivered.append({ cmd, QByteArray(reinterpret_cast<const char*>(data), int(size)) });
             if (onDelivered)
                 onDelivered(cmd);
+        });
+    }
+
+    // The device answers cmd with these bytes instead of its reply; they are
+    // written as soon as the message is there.
+    void AnswerRaw(uint8_t cmd, const QByteArray& bytes)
+    {
+        SimFault silent;
+        silent.noReply = true;
+        device.SetFault(cmd, silent);
+        QObject::connect(&server, &SimTcpServer::MessageReceived, [this, cmd, bytes](int received, const QByteArray&) {
+            if (received == cmd && !bytes.isEmpty())
+                server.SendRaw(bytes);
         });
     }
 

@@ -3,16 +3,18 @@
 
 #include "SimTcpServer.h"
 #include "TcpFrame.h"
-
-using Fault = SimTcpServer::Fault;
+#include "support/ScriptedDevice.h"
 
 namespace {
 
-class Echo : public SimMessageHandler {
+// Answers every message with itself and an empty message of the next command.
+class TwoReplies : public ScriptedDevice {
 public:
-    QVector<SimMessage> HandleMessage(uint8_t cmd, const QByteArray& payload) override
+    TwoReplies()
     {
-        return { { cmd, payload }, { uint8_t(cmd + 1), {} } };
+        reply = [](uint8_t cmd, const QByteArray& payload) {
+            return QVector<SimMessage> { { cmd, payload }, { uint8_t(cmd + 1), {} } };
+        };
     }
 };
 
@@ -24,18 +26,37 @@ QByteArray Frames(std::initializer_list<SimMessage> messages)
     return bytes;
 }
 
+// The tool's end as a bare socket, keeping every read apart.
+struct RawTool {
+    QTcpSocket socket;
+    QList<QByteArray> chunks;
+    QByteArray got;
+
+    bool Connect(quint16 port)
+    {
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] {
+            chunks << socket.readAll();
+            got += chunks.last();
+        });
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        return socket.waitForConnected(5000);
+    }
+};
+
 } // namespace
 
 // The simulator's TCP side must hand whole messages to the device model
-// however the tool's bytes are cut, or every transport test built on it lies.
+// however the tool's bytes are cut, and put the model's delivery hints on the
+// stream byte for byte, or every transport test built on it lies.
 class tst_simtcpserver : public QObject {
     Q_OBJECT
 
 private slots:
     void cutsWholeMessages_data();
     void cutsWholeMessages();
-    void faults_data();
-    void faults();
+    void deliveryHints_data();
+    void deliveryHints();
+    void newConnectionTakesOver();
 };
 
 void tst_simtcpserver::cutsWholeMessages_data()
@@ -51,97 +72,123 @@ void tst_simtcpserver::cutsWholeMessages()
 {
     QFETCH(QList<int>, cuts);
 
-    Echo echo;
-    SimTcpServer server;
-    server.SetHandler(&echo);
+    TwoReplies device;
+    SimTcpServer server(device);
     QVERIFY(server.Listen(QHostAddress::LocalHost, 0));
-    QTcpSocket tool;
-    tool.connectToHost(QHostAddress::LocalHost, server.ServerPort());
-    QVERIFY(tool.waitForConnected(5000));
+    RawTool tool;
+    QVERIFY(tool.Connect(server.ServerPort()));
 
     const SimMessage first { 21, QByteArray(360, 'p') };
     const SimMessage second { 30, QByteArray() };
     const QByteArray stream = Frames({ first, second });
     int from = 0;
     for (int cut : cuts) {
-        tool.write(stream.mid(from, cut - from));
-        QVERIFY(tool.waitForBytesWritten(5000));
+        tool.socket.write(stream.mid(from, cut - from));
+        QVERIFY(tool.socket.waitForBytesWritten(5000));
         QTRY_COMPARE(server.ReceivedBytes().size(), cut);
         from = cut;
     }
-    tool.write(stream.mid(from));
-    QTRY_COMPARE(server.Received().size(), 2);
-    QCOMPARE(server.Received()[0], first);
-    QCOMPARE(server.Received()[1], second);
+    tool.socket.write(stream.mid(from));
+    QTRY_COMPARE(device.Received().size(), 2);
+    QCOMPARE(device.Received()[0], first);
+    QCOMPARE(device.Received()[1], second);
 
-    const QByteArray replies = Frames({ first, { 22, {} }, second, { 31, {} } });
-    QTRY_COMPARE(tool.bytesAvailable(), qint64(replies.size()));
-    QCOMPARE(tool.readAll(), replies);
+    QTRY_COMPARE(tool.got, Frames({ first, { 22, {} }, second, { 31, {} } }));
 }
 
-void tst_simtcpserver::faults_data()
+void tst_simtcpserver::deliveryHints_data()
 {
-    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("hint");
     QTest::addColumn<QByteArray>("expected");
-    QTest::addColumn<int>("firstChunk");
+    QTest::addColumn<int>("firstChunk"); // -1: any
     QTest::addColumn<bool>("closed");
 
     const QByteArray both = Frames({ { 40, "ab" }, { 41, {} } });
-    QTest::newRow("no fault") << int(Fault::None) << both << -1 << false;
-    QTest::newRow("no reply") << int(Fault::NoReply) << QByteArray() << -1 << false;
-    QTest::newRow("late") << int(Fault::Late) << both << -1 << false;
-    QTest::newRow("split") << int(Fault::Split) << both << 3 << false;
-    QTest::newRow("joined") << int(Fault::Join) << both << int(both.size()) << false;
-    QTest::newRow("raw") << int(Fault::Raw) << QByteArray::fromHex("2800ffff") << 4 << false;
-    QTest::newRow("close") << int(Fault::Close) << QByteArray() << -1 << true;
+    QTest::newRow("none") << "none" << both << -1 << false;
+    QTest::newRow("no reply drops only that command") << "silent" << Frames({ { 41, {} } }) << -1 << false;
+    QTest::newRow("late: the other reply overtakes it") << "late" << Frames({ { 41, {} }, { 40, "ab" } }) << -1 << false;
+    // The reply behind the pieces comes after them, never between.
+    QTest::newRow("pieces of three bytes") << "pieces" << both << 3 << false;
+    QTest::newRow("joined with the next") << "join" << both << int(both.size()) << false;
+    QTest::newRow("cut inside the header") << "cut" << both.left(3) << 3 << true;
 }
 
-void tst_simtcpserver::faults()
+void tst_simtcpserver::deliveryHints()
 {
-    QFETCH(int, kind);
+    QFETCH(QString, hint);
     QFETCH(QByteArray, expected);
     QFETCH(int, firstChunk);
     QFETCH(bool, closed);
 
-    Echo echo;
-    SimTcpServer server;
-    server.SetHandler(&echo);
+    TwoReplies device;
+    SimTcpServer server(device);
     QVERIFY(server.Listen(QHostAddress::LocalHost, 0));
-    Fault fault;
-    fault.kind = Fault::Kind(kind);
-    fault.delayMs = 200;
-    fault.splitAt = 3;
-    fault.raw = QByteArray::fromHex("2800ffff");
+    SimFault fault;
     fault.times = 1;
-    server.SetFault(40, fault);
+    fault.noReply = hint == "silent";
+    fault.delayMs = hint == "late" ? 200 : 0;
+    if (hint == "pieces") {
+        fault.delivery.pieceGapMs = 100;
+        fault.delivery.pieceBytes = 3;
+    }
+    fault.delivery.joinWithNext = hint == "join";
+    fault.delivery.cutAfter = hint == "cut" ? 3 : -1;
+    device.SetFault(40, fault);
 
-    QTcpSocket tool;
-    tool.connectToHost(QHostAddress::LocalHost, server.ServerPort());
-    QVERIFY(tool.waitForConnected(5000));
-    QList<QByteArray> chunks;
-    QByteArray got;
-    QObject::connect(&tool, &QTcpSocket::readyRead, [&] {
-        chunks << tool.readAll();
-        got += chunks.last();
-    });
+    RawTool tool;
+    QVERIFY(tool.Connect(server.ServerPort()));
+    QSignalSpy gone(&server, &SimTcpServer::ClientDisconnected);
     const QByteArray request = Frames({ { 40, "ab" } });
-    tool.write(request);
-    QTRY_COMPARE(server.Received().size(), 1);
+    tool.socket.write(request);
+    QTRY_COMPARE(device.Received().size(), 1);
 
+    QTRY_COMPARE(tool.got, expected);
+    if (firstChunk >= 0)
+        QCOMPARE(tool.chunks.first().size(), firstChunk);
     if (closed) {
-        QTRY_COMPARE(tool.state(), QAbstractSocket::UnconnectedState);
-        QVERIFY(got.isEmpty());
+        QTRY_COMPARE(tool.socket.state(), QAbstractSocket::UnconnectedState);
+        QCOMPARE(gone.count(), 1);
+        QCOMPARE(tool.got, expected);
         return;
     }
-    if (!expected.isEmpty())
-        QTRY_COMPARE(got, expected);
-    if (firstChunk >= 0)
-        QCOMPARE(chunks.first().size(), firstChunk);
 
-    // The fault held for one message only: the next is answered normally.
-    tool.write(request);
-    QTRY_COMPARE(got, expected + Frames({ { 40, "ab" }, { 41, {} } }));
-    QCOMPARE(server.Received().size(), 2);
+    // The hint held for one message only: the next is answered normally.
+    tool.socket.write(request);
+    QTRY_COMPARE(tool.got, expected + Frames({ { 40, "ab" }, { 41, {} } }));
+    QCOMPARE(device.Received().size(), 2);
+    QCOMPARE(tool.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// A device serves one tool: a second connection replaces the first, and
+// nothing meant for the first (a late reply) reaches the second.
+void tst_simtcpserver::newConnectionTakesOver()
+{
+    TwoReplies device;
+    SimTcpServer server(device);
+    QVERIFY(server.Listen(QHostAddress::LocalHost, 0));
+    SimFault late;
+    late.delayMs = 300;
+    device.SetFault(40, late);
+
+    RawTool first;
+    QVERIFY(first.Connect(server.ServerPort()));
+    QTRY_COMPARE(server.ConnectionCount(), 1);
+    first.socket.write(Frames({ { 40, "ab" } }));
+    QTRY_COMPARE(device.Received().size(), 1);
+    QTRY_COMPARE(first.got, Frames({ { 41, {} } }));
+
+    RawTool second;
+    QVERIFY(second.Connect(server.ServerPort()));
+    QTRY_COMPARE(first.socket.state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(server.ConnectionCount(), 1);
+    second.socket.write(Frames({ { 30, {} } }));
+    QTRY_COMPARE(second.got, Frames({ { 30, {} }, { 31, {} } }));
+    // Well past the late reply's time: it never comes.
+    const QByteArray answered = second.got;
+    QElapsedTimer clock;
+    clock.start();
+    (void)QTest::qWaitFor([&] { return second.got != answered || clock.elapsed() > 600; }, 2000);
+    QCOMPARE(second.got, answered);
 }
 
 QTEST_GUILESS_MAIN(tst_simtcpserver)

@@ -11,7 +11,23 @@
 #include "TcpFixture.h"
 #include "TcpFrame.h"
 
-using Fault = SimTcpServer::Fault;
+namespace {
+
+SimFault Joined()
+{
+    SimFault f;
+    f.delivery.joinWithNext = true;
+    return f;
+}
+
+SimFault Silent()
+{
+    SimFault f;
+    f.noReply = true;
+    return f;
+}
+
+} // namespace
 
 class tst_tcpclient : public QObject {
     Q_OBJECT
@@ -128,12 +144,12 @@ void tst_tcpclient::queueHoldsHundredFrames()
     QCOMPARE(log.Lines(), QStringList { " cTcpClient::TcpStoreMsgInTxBuff -> message buffer full" });
 
     QVERIFY(link.TickUntil([&] { return link.delivered.size() == 100; }, 20000));
-    const QVector<SimMessage>& got = link.server.Received();
+    const QVector<SimMessage>& got = link.device.Received();
     QCOMPARE(got.size(), 100);
     for (int i = 0; i < 100; ++i)
         QCOMPARE(got[i].payload, QByteArray(1, char(i)));
     link.TickFor(10);
-    QCOMPARE(link.server.Received().size(), 100);
+    QCOMPARE(link.device.Received().size(), 100);
 }
 
 void tst_tcpclient::twoRepliesInOneSegmentTakeTwoTicks()
@@ -143,7 +159,7 @@ void tst_tcpclient::twoRepliesInOneSegmentTakeTwoTicks()
         return QVector<SimMessage> { { CmdGetParameters, Pattern(360) }, { CmdGetInformation, Pattern(152) } };
     };
     QVERIFY(link.Start());
-    link.server.SetFault(SimTcpServer::AnyCommand, Fault { Fault::Join, 0, 0, {}, -1 });
+    link.device.SetFault(CmdGetParameters, Joined());
     link.Queue(CmdGetParameters);
     QVERIFY(link.TickUntil([&] { return !link.delivered.isEmpty(); }));
     QCOMPARE(link.delivered.size(), 1);
@@ -178,8 +194,8 @@ void tst_tcpclient::tickSendsBeforeItCuts()
     QCOMPARE(socket->bytesToWrite(), qint64(0));
     link.client.TimeOut();
     QCOMPARE(socket->bytesToWrite(), qint64(4));
-    QTRY_COMPARE(link.server.Received().size(), 2);
-    QCOMPARE(link.server.Received()[1].cmd, uint8_t(CmdGetInformation));
+    QTRY_COMPARE(link.device.Received().size(), 2);
+    QCOMPARE(link.device.Received()[1].cmd, uint8_t(CmdGetInformation));
 }
 
 void tst_tcpclient::headerSplitAcrossArrivals_data()
@@ -248,8 +264,8 @@ void tst_tcpclient::anyFrameReleasesTheOneInFlight()
     link.Queue(CmdGetParameters);
     link.Queue(CmdGetInformation);
 
-    QVERIFY(link.TickUntil([&] { return link.server.Received().size() == 2; }, 3000));
-    QCOMPARE(link.server.Received()[1].cmd, uint8_t(CmdGetInformation));
+    QVERIFY(link.TickUntil([&] { return link.device.Received().size() == 2; }, 3000));
+    QCOMPARE(link.device.Received()[1].cmd, uint8_t(CmdGetInformation));
     QCOMPARE(link.delivered.value(0).cmd, uint(replyCmd));
     QVERIFY(link.TickUntil([&] { return link.delivered.size() == 2; }));
 }
@@ -279,7 +295,7 @@ void tst_tcpclient::oversizedFrameAborts()
     LogCapture log;
     QByteArray raw = QByteArray::fromHex("1400") + char(announced & 0xFF) + char(announced >> 8);
     raw += Pattern(sent);
-    link.server.SetFault(CmdGetParameters, Fault { Fault::Raw, 0, 0, raw, -1 });
+    link.AnswerRaw(CmdGetParameters, raw);
     link.Queue(CmdGetParameters);
 
     QVERIFY(link.TickUntil([&] { return !link.client.Connected(); }));
@@ -330,7 +346,7 @@ void tst_tcpclient::receiverActsInsideDelivery()
         return QVector<SimMessage> { { cmd, {} } };
     };
     QVERIFY(link.Start());
-    link.server.SetFault(CmdGetParameters, Fault { Fault::Join, 0, 0, {}, -1 });
+    link.device.SetFault(CmdGetParameters, Joined());
     link.onDelivered = [&](uint cmd) {
         if (cmd != CmdGetParameters)
             return;
@@ -358,7 +374,7 @@ void tst_tcpclient::receiverActsInsideDelivery()
         QVERIFY(link.TickUntil([&] { return link.delivered.size() == 3; }));
         QCOMPARE(link.delivered[1].cmd, uint(CmdGetInformation));
         QCOMPARE(link.delivered[2].cmd, uint(CmdGetTimeDate));
-        QCOMPARE(link.server.Received().size(), 2);
+        QCOMPARE(link.device.Received().size(), 2);
     }
 }
 
@@ -390,8 +406,8 @@ void tst_tcpclient::disconnectFromHost()
     }
     // The reboot command leaves first; the link ends half a second later.
     QVERIFY(link.client.Connected());
-    QTRY_COMPARE(link.server.Received().size(), 1);
-    QCOMPARE(link.server.Received()[0].cmd, uint8_t(CmdReboot));
+    QTRY_COMPARE(link.device.Received().size(), 1);
+    QCOMPARE(link.device.Received()[0].cmd, uint8_t(CmdReboot));
     QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 5000);
     QVERIFY2(clock.elapsed() >= delay - 50, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(link.disconnects.count(), 1);
@@ -490,11 +506,12 @@ void tst_tcpclient::connectionLifecycle()
 
     // The device goes away with frames still queued: everything is reset.
     link.client.setApplicationConnected(true);
-    link.server.SetFault(SimTcpServer::AnyCommand, Fault { Fault::NoReply, 0, 0, {}, -1 });
+    link.device.SetFault(CmdGetParameters, Silent());
+    link.device.SetFault(CmdGetInformation, Silent());
     link.Queue(CmdGetParameters);
     link.Queue(CmdGetInformation);
     link.client.TimeOut();
-    QTRY_COMPARE(link.server.Received().size(), 1);
+    QTRY_COMPARE(link.device.Received().size(), 1);
     link.server.CloseConnections();
     QTRY_COMPARE(link.disconnects.count(), 1);
     QVERIFY(log.Contains("cTcpClient::onDisConnected"));
@@ -505,7 +522,8 @@ void tst_tcpclient::connectionLifecycle()
     QCOMPARE(states.last().at(0).toString(), QStringLiteral("Niet verbonden"));
 
     // Nothing of the old connection leaks into the next one.
-    link.server.ClearFaults();
+    link.device.ClearFaults();
+    link.device.ClearReceived();
     link.server.ClearReceived();
     QVERIFY(link.Connect());
     link.Queue(CmdGetTimeDate);
@@ -518,7 +536,8 @@ void tst_tcpclient::refusedConnectionReportsError()
 {
     quint16 closedPort = 0;
     {
-        SimTcpServer probe;
+        ScriptedDevice device;
+        SimTcpServer probe(device);
         QVERIFY(probe.Listen(QHostAddress::LocalHost, 0));
         closedPort = probe.ServerPort();
     }
@@ -590,7 +609,8 @@ void tst_tcpclient::pollingAndSavingTicksOnlyWhileConnected()
 
 void tst_tcpclient::destroyingConnectedClientClosesLink()
 {
-    SimTcpServer server;
+    ScriptedDevice device;
+    SimTcpServer server(device);
     QVERIFY(server.Listen(QHostAddress::LocalHost, 0));
     auto* client = new cTcpClient;
     QSignalSpy disconnects(client, &cTcpClient::IsDisConnected);

@@ -6,8 +6,6 @@
 #include "TcpFixture.h"
 #include "TcpFrame.h"
 
-using Fault = SimTcpServer::Fault;
-
 // The reply watchdog with its real 5 s, on the real service tick.
 class tst_tcpwatchdog : public QObject {
     Q_OBJECT
@@ -35,10 +33,7 @@ void tst_tcpwatchdog::silentDeviceLosesConnection()
     TcpLink link;
     QVERIFY(link.Start(false));
     LogCapture log;
-    Fault fault;
-    fault.kind = answer.isEmpty() ? Fault::NoReply : Fault::Raw;
-    fault.raw = answer;
-    link.server.SetFault(CmdGetParameters, fault);
+    link.AnswerRaw(CmdGetParameters, answer);
     QElapsedTimer sinceAnswer;
     QObject::connect(&link.server, &SimTcpServer::MessageReceived, [&] { sinceAnswer.start(); });
     link.Queue(CmdGetParameters);
@@ -49,7 +44,7 @@ void tst_tcpwatchdog::silentDeviceLosesConnection()
     QCOMPARE(log.Count(QStringLiteral("cTcpClient::HeatBeatTimeOut()")), 1);
     QCOMPARE(link.disconnects.count(), 1);
     QVERIFY(link.delivered.isEmpty());
-    QCOMPARE(link.server.Received().size(), 1);
+    QCOMPARE(link.device.Received().size(), 1);
 }
 
 // Data that arrives stops the watchdog: a reply 1 s late is taken and the
@@ -59,7 +54,10 @@ void tst_tcpwatchdog::lateReplyKeepsConnection()
     TcpLink link;
     QVERIFY(link.Start(false));
     LogCapture log;
-    link.server.SetFault(CmdGetParameters, Fault { Fault::Late, 1000, 0, {}, 1 });
+    SimFault late;
+    late.delayMs = 1000;
+    late.times = 1;
+    link.device.SetFault(CmdGetParameters, late);
     QElapsedTimer clock;
     clock.start();
     link.Queue(CmdGetParameters);

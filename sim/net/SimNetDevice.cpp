@@ -1,0 +1,91 @@
+#include "SimNetDevice.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QStringList>
+
+#include "Gen2ApplicationModel.h"
+#include "Gen2BootloaderModel.h"
+#include "SimRecords.h"
+
+namespace {
+
+// Zero-padded; a text as long as the field fills it without a terminator.
+void SetText(char* field, size_t size, const QByteArray& text)
+{
+    std::memset(field, 0, size);
+    std::memcpy(field, text.constData(), std::min(size, size_t(text.size())));
+}
+
+} // namespace
+
+SimNetDevice::Identity SimNetDevice::Numbered(int n)
+{
+    Identity id;
+    id.mac = QByteArray::fromHex("024b5600");
+    id.mac.append(char((n >> 8) & 0xFF));
+    id.mac.append(char(n & 0xFF));
+    id.name = QStringLiteral("Kavrin_mkII-%1").arg(n);
+    id.serial = QByteArray::number(24000000 + n % 1000000).right(8);
+    return id;
+}
+
+SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
+    : QObject(parent), firmware(runs), identity(id)
+{
+    const QString usbSerial = QStringLiteral("KM") + QString::fromLatin1(id.serial);
+    if (runs == Firmware::Application) {
+        auto app = std::make_unique<Gen2ApplicationModel>();
+        app->deviceSerial = id.serial;
+        app->usbSerial = usbSerial;
+        application = app.get();
+        board = app.get();
+        model = std::move(app);
+    } else {
+        auto boot = std::make_unique<Gen2BootloaderModel>();
+        boot->usbSerial = usbSerial;
+        bootloader = boot.get();
+        board = boot.get();
+        model = std::move(boot);
+    }
+    QStringList pairs;
+    for (char byte : id.mac)
+        pairs << QStringLiteral("%1").arg(uint(uint8_t(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    typeNetconfData& net = board->network;
+    SetText(net.macAddress, sizeof net.macAddress, pairs.join(QLatin1Char('-')).toLatin1());
+    // One byte is left for the terminator the firmware writes.
+    SetText(net.deviceName, sizeof net.deviceName - 1, id.name.toLatin1());
+    SimRecords::StampCrc(net);
+    responder.SetReply(id.mac, id.name);
+    tcp = std::make_unique<SimTcpServer>(*model);
+}
+
+SimNetDevice::~SimNetDevice() = default;
+
+bool SimNetDevice::Start(const QHostAddress& address, quint16 tcpPort, quint16 udpPort)
+{
+    if (!tcp->Listen(address, tcpPort)) {
+        error = QStringLiteral("cannot serve TCP on %1 port %2: %3")
+                    .arg(address.toString())
+                    .arg(tcpPort)
+                    .arg(tcp->ErrorString());
+        return false;
+    }
+    if (!responder.Listen(address, udpPort)) {
+        error = responder.ErrorString();
+        return false;
+    }
+    typeNetconfData& net = board->network;
+    net.dhcp = 0;
+    net.port = tcp->ServerPort();
+    const quint32 ip = address.toIPv4Address();
+    const QByteArray gateway = QHostAddress((ip & 0xFFFFFF00u) | 1u).toString().toLatin1();
+    SetText(net.ipAddress, sizeof net.ipAddress, address.toString().toLatin1());
+    SetText(net.gateway, sizeof net.gateway, gateway);
+    SetText(net.dns, sizeof net.dns, gateway);
+    SetText(net.subnetMask, sizeof net.subnetMask, "255.255.255.0");
+    SimRecords::StampCrc(net);
+    error.clear();
+    return true;
+}
