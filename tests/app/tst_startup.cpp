@@ -1,8 +1,9 @@
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include "ProgramRun.h"
 
 // The whole program from main() to its exit, in a process of its own, with a
 // second-generation device on the simulated bus: where the log goes, what
@@ -16,45 +17,6 @@ private slots:
 };
 
 namespace {
-
-struct Run {
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::CrashExit;
-    QStringList out;
-    QStringList err;
-};
-
-Run StartProgram(const QString& dir, bool unsetQtdir, const QString& qtdir)
-{
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (unsetQtdir)
-        env.remove(QStringLiteral("QTDIR"));
-    else
-        env.insert(QStringLiteral("QTDIR"), qtdir);
-    program.setProcessEnvironment(env);
-    program.setWorkingDirectory(dir);
-    program.start(QStringLiteral(KV_START_PROBE), QStringList());
-    Run run;
-    if (!program.waitForFinished(90000)) {
-        program.kill();
-        program.waitForFinished();
-        return run;
-    }
-    run.exitCode = program.exitCode();
-    run.status = program.exitStatus();
-    run.out = QString::fromLocal8Bit(program.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    run.err = QString::fromLocal8Bit(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    return run;
-}
-
-QStringList LogFileLines(const QString& dir)
-{
-    QFile file(dir + QStringLiteral("/Kavrin.log"));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
-}
 
 // The text after "hh:mm:ss.zzz "; empty when the line is not a log line.
 QStringList LogTexts(const QStringList& lines)
@@ -89,17 +51,19 @@ void tst_startup::startAndEnd()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
 
-    const Run run = StartProgram(dir.path(), unsetQtdir, qtdir);
+    const ProgramRun run = RunProgram(QStringLiteral(KV_START_PROBE), dir.path(), unsetQtdir, qtdir);
+    QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, (QStringList{"title: Kavrin configurator - 1.17 @ 30-04-2024", "visible: 1",
+    QCOMPARE(run.stdOut.split('\n', Qt::SkipEmptyParts), (QStringList{"title: Kavrin configurator - 1.17 @ 30-04-2024", "visible: 1",
                                    "fills the screen: 1", "device open: 1",
                                    "hid_exit calls: 1, handles open then: 0"}));
 
     const QStringList fileLines = LogFileLines(dir.path());
-    const QStringList logLines = toFile ? fileLines : run.err;
+    const QStringList errLines = run.stdErr.split('\n', Qt::SkipEmptyParts);
+    const QStringList logLines = toFile ? fileLines : errLines;
     if (toFile) {
-        QVERIFY2(run.err.isEmpty(), qPrintable(run.err.join('\n')));
+        QVERIFY2(errLines.isEmpty(), qPrintable(run.stdErr));
     } else {
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Kavrin.log"))));
     }
