@@ -42,9 +42,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWi
     VersionMajor = QStringLiteral("1");
     VersionMinor = QStringLiteral("17");
     BuildDate = QStringLiteral("30-04-2024");
-    NetconfValid = false;
-    ServiceMode = false;
-    ServiceText.clear();
+    // Every flag, the service text and the translator and locale start as
+    // their declarations give them.
 
     // Also connects every on_<object>_<signal> slot of the window by name.
     ui->setupUi(this);
