@@ -1,34 +1,12 @@
 #include <QtTest>
 
+#include "ProgramRun.h"
+
 namespace {
 
-struct ProbeRun {
-    int exitCode = -1;
-    QProcess::ExitStatus status = QProcess::NormalExit;
-    QString stdErr;
-};
-
-ProbeRun RunProbe(const QString& dir, const QString& qtdir, bool unset, const QStringList& args = {})
+ProgramRun RunProbe(const QString& dir, const QString& qtdir, bool unset, const QStringList& args = {})
 {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (unset)
-        env.remove("QTDIR");
-    else
-        env.insert("QTDIR", qtdir);
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(dir);
-    p.start(KV_LOG_PROBE, args);
-    p.waitForFinished(30000);
-    return {p.exitCode(), p.exitStatus(), QString::fromLocal8Bit(p.readAllStandardError())};
-}
-
-QStringList FileLines(const QString& dir)
-{
-    QFile f(dir + "/Kavrin.log");
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
-    return QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+    return RunProgram(QStringLiteral(KV_LOG_PROBE), dir, unset, qtdir, args, 30000);
 }
 
 const QStringList kExpected = {"Debug: probe debug 1", "Info: probe info", "Warning: probe warning",
@@ -73,10 +51,10 @@ void tst_log::destination()
     QFETCH(QString, qtdir);
     QFETCH(bool, toFile);
     QTemporaryDir dir;
-    const ProbeRun run = RunProbe(dir.path(), qtdir, unset);
+    const ProgramRun run = RunProbe(dir.path(), qtdir, unset);
     QCOMPARE(run.exitCode, 0);
     if (toFile) {
-        VerifyLines(FileLines(dir.path()), kExpected);
+        VerifyLines(LogFileLines(dir.path()), kExpected);
         QCOMPARE(run.stdErr, QString());
     } else {
         QVERIFY(!QFile::exists(dir.path() + "/Kavrin.log"));
@@ -89,7 +67,7 @@ void tst_log::secondRunAppends()
     QTemporaryDir dir;
     RunProbe(dir.path(), QString(), true);
     RunProbe(dir.path(), QString(), true);
-    VerifyLines(FileLines(dir.path()), kExpected + kExpected);
+    VerifyLines(LogFileLines(dir.path()), kExpected + kExpected);
 }
 
 void tst_log::fatalWritesItsLineThenAborts_data()
@@ -103,9 +81,10 @@ void tst_log::fatalWritesItsLineThenAborts()
 {
     QFETCH(bool, toFile);
     QTemporaryDir dir;
-    const ProbeRun run = RunProbe(dir.path(), toFile ? QString() : QString("set"), toFile, {"fatal"});
+    const ProgramRun run = RunProbe(dir.path(), toFile ? QString() : QString("set"), toFile, {"fatal"});
+    QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::CrashExit);
-    const QStringList lines = toFile ? FileLines(dir.path()) : run.stdErr.split('\n', Qt::SkipEmptyParts);
+    const QStringList lines = toFile ? LogFileLines(dir.path()) : run.stdErr.split('\n', Qt::SkipEmptyParts);
     VerifyLines(lines, kExpected + QStringList{"Fatal: probe fatal"});
 }
 

@@ -1,0 +1,140 @@
+#include "MainWindow.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <hidapi.h>
+
+#include "Forms.h"
+#include "UIControls.h"
+#include "UserDialogs.h"
+#include "cApplication.h"
+#include "cBootloaderMKII.h"
+
+namespace {
+
+constexpr ushort PidApplicationGen1 = 2;
+constexpr ushort PidApplicationGen2 = 3;
+constexpr ushort PidBootloaderGen2 = 0x0E9B;
+
+UserDialogs& RealDialogs()
+{
+    static UserDialogs real;
+    return real;
+}
+
+} // namespace
+
+QString MainWindow::DefaultIniPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/Kv_configurator.ini");
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : MainWindow(QCoreApplication::arguments(), DefaultIniPath(), parent)
+{
+}
+
+MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWidget* parent)
+    : QMainWindow(parent)
+{
+    ui = std::make_unique<Ui_MainWindow>();
+    VersionMajor = QStringLiteral("1");
+    VersionMinor = QStringLiteral("17");
+    BuildDate = QStringLiteral("30-04-2024");
+    // Every flag, the service text and the translator and locale start as
+    // their declarations give them.
+
+    // Also connects every on_<object>_<signal> slot of the window by name.
+    ui->setupUi(this);
+
+    IniPath = iniPath;
+
+    // The language selector is filled and the stored language applied here,
+    // before the switches are read.
+
+    DebugMode = arguments.contains(QStringLiteral("-debug"));
+    CalibrationMode = arguments.contains(QStringLiteral("-cal"));
+    ui->groupBoxLanguage->setVisible(DebugMode);
+    ui->pushButtonCmdDebug->setVisible(DebugMode);
+    ui->groupBox_2->setVisible(DebugMode);
+    ui->pushButtonDeleteSamples->setVisible(DebugMode);
+    ui->pushButtonDeleteSamples_2->setVisible(DebugMode);
+
+    // The first-generation bootloader client is created and wired here, first
+    // of the device links.
+
+    // The links start scanning now, but no device notice is handled before
+    // the event loop runs.
+    UsbAppGen1 = std::make_unique<cApplication>();
+    UsbAppGen1->setPID(PidApplicationGen1);
+    // Its connect, loss, write-back, polling and message notices are wired here.
+    UsbAppGen1->setPollUsbEnabled(true);
+
+    UsbBootGen2 = std::make_unique<cBootloaderMKII>();
+    UsbBootGen2->setPID(PidBootloaderGen2);
+    // Its connect, loss, polling and message notices are wired here.
+    UsbBootGen2->setPollUsbEnabled(true);
+
+    UsbAppGen2 = std::make_unique<cApplication>();
+    UsbAppGen2->setPID(PidApplicationGen2);
+    // Its connect, loss, write-back, polling and message notices are wired here.
+    UsbAppGen2->setPollUsbEnabled(true);
+
+    // Then the firmware updater, the discovery dialog with its first search,
+    // the TCP link, and the address fields of the network group, each with
+    // its connections, in this order.
+
+    ResultTimer = std::make_unique<QTimer>();
+    connect(ResultTimer.get(), &QTimer::timeout, this, &MainWindow::HideDebugInformation);
+    ui->labelResultText->hide();
+
+    Controls = std::make_unique<UIControls>();
+
+    InitControls();
+
+    ControlsSetDisabled(true);
+
+    // Composed once: a later language change leaves the title as it is.
+    setWindowTitle(QStringLiteral("Kavrin ") + tr("configurator") + QStringLiteral(" - ") + VersionMajor
+                   + QStringLiteral(".") + VersionMinor + QStringLiteral(" ") + tr("@") + QStringLiteral(" ")
+                   + BuildDate);
+
+    showMaximized();
+}
+
+MainWindow::~MainWindow()
+{
+    // The language index is saved here first, once languages can be chosen.
+
+    // From here on no slot of the window may run: a link may report its loss
+    // while it closes, and the form's edit widgets commit on the focus loss
+    // that the window's end brings, when the window's members are gone.
+    for (QObject* owned : std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(),
+                                                           UsbAppGen2.get(), ResultTimer.get()})
+        disconnect(owned, nullptr, this, nullptr);
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+
+    // The widgets stay: they are children of the window and go with it.
+    ui.reset();
+
+    UsbAppGen1.reset();
+    Controls.reset();
+    UsbBootGen2.reset();
+    UsbAppGen2.reset();
+    ResultTimer.reset();
+
+    // Once, after the last HID user is gone; the links never call it.
+    hid_exit();
+}
+
+void MainWindow::SetDialogs(UserDialogs* answerer)
+{
+    DialogAnswerer = answerer;
+}
+
+UserDialogs& MainWindow::Dialogs() const
+{
+    return DialogAnswerer != nullptr ? *DialogAnswerer : RealDialogs();
+}

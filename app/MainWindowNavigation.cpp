@@ -1,0 +1,133 @@
+#include "MainWindow.h"
+
+#include <QTimer>
+
+#include "Forms.h"
+
+namespace {
+
+constexpr int ResultShownMs = 10000;
+
+const QString Black = QStringLiteral("color:black;");
+
+} // namespace
+
+void MainWindow::ShowPageMenu(int index)
+{
+    ui->stackedWidgetMenu->setCurrentIndex(index);
+    if (index != 0)
+        return;
+    // The configuration menu brings back the page of its checked entry.
+    int page = 6;
+    if (ui->radioButtonDisplays->isChecked())
+        page = 1;
+    else if (ui->radioButtonTimeSlots->isChecked())
+        page = 2;
+    else if (ui->radioButtonCircuitBreaker->isChecked())
+        page = 3;
+    else if (ui->radioButtonCalibration->isChecked())
+        page = 5;
+    ui->stackedWidgetControls->setCurrentIndex(page);
+}
+
+void MainWindow::ShowPageMenuControl(int index)
+{
+    // The stack ignores an index without a page.
+    ui->stackedWidgetControls->setCurrentIndex(index);
+}
+
+void MainWindow::ControlsSetDisabled(bool IsDisabled)
+{
+    const LinkStates links = CurrentLinks();
+    const bool applicationConnected = links.usbApplicationGen1 || links.usbApplicationGen2 || links.tcpApplication;
+    const bool bootloaderConnected = links.usbBootloaderGen1 || links.usbBootloaderGen2 || links.tcpBootloader;
+
+    ui->groupBoxDeleteSamples->setVisible(ServiceMode || CalibrationMode);
+    ui->groupBoxSerialNumber->setVisible(CalibrationMode);
+    ui->groupBoxPreAmp->setVisible(CalibrationMode);
+    // Only the first generation has a microphone equaliser.
+    ui->groupBoxMicEq->setVisible(CalibrationMode && links.usbApplicationGen1);
+
+    for (QGroupBox* group :
+         {ui->groupBoxDisplay_1, ui->groupBoxDisplay_2, ui->groupBoxDisplay_3, ui->groupBoxVuMeter,
+          ui->groupBoxMicrophone, ui->groupBoxIllumination, ui->groupBoxTimeSlots, ui->groupBoxTime,
+          ui->groupBoxCircuitBreaker, ui->groupBoxFirmware, ui->groupBoxPreAmp, ui->groupBoxMicSensitivity,
+          ui->groupBoxSerialNumber, ui->groupBoxSerialNumberMic, ui->groupBoxTest, ui->groupBoxDeleteSamples,
+          ui->groupBoxSettings, ui->groupBoxMicEq, ui->groupBoxService})
+        group->setDisabled(IsDisabled);
+
+    // The logged days stay reachable while any application is connected.
+    for (QGroupBox* group : {ui->groupBoxGraph, ui->groupBoxSelectDate, ui->groupBoxSelectGraph})
+        group->setDisabled(applicationConnected ? false : IsDisabled);
+
+    // The first generation picks a logged day by date, the second from a list.
+    ui->dateEditSampleDate->setVisible(links.usbApplicationGen1);
+    ui->comboBoxLogData->setVisible(!links.usbApplicationGen1);
+
+    if (!IsDisabled)
+        return;
+    ResetLivePage(bootloaderConnected);
+}
+
+void MainWindow::ResetLivePage(bool bootloaderConnected)
+{
+    if (bootloaderConnected) {
+        ui->lcdNumberTopDisplay->display(QStringLiteral("E3"));
+        ui->lcdNumberTopDisplay->setStyleSheet(QStringLiteral("color:red;"));
+    } else {
+        ui->lcdNumberTopDisplay->display(0);
+        ui->lcdNumberTopDisplay->setStyleSheet(Black);
+    }
+    ui->labelTopDisplayFilter->setStyleSheet(Black);
+    ui->labelTopDisplayFilter->setText(QStringLiteral("dB"));
+    ui->lcdDisplayTopLeq->display(0);
+    ui->lcdDisplayTopLeq->setStyleSheet(Black);
+    for (QLabel* label : {ui->labelTopLeq, ui->labelTopLeqSec, ui->labelTopLeqMin})
+        label->setStyleSheet(Black);
+
+    struct BottomDisplay {
+        QLCDNumber* level;
+        QLCDNumber* leq;
+        QLabel* filter;
+        QLabel* leqLabels[3];
+    };
+    const BottomDisplay bottoms[] = {
+        {ui->lcdNumberBottomLeftDisplay, ui->lcdDisplayBottomLeftLeq, ui->labelBottomLeftDisplayFilter,
+         {ui->labelBottomLeftLeq, ui->labelBottomLeftLeqSec, ui->labelBottomLeftLeqMin}},
+        {ui->lcdNumberBottomRightDisplay, ui->lcdDisplayBottomRightLeq, ui->labelBottomRightDisplayFilter,
+         {ui->labelBottomRightLeq, ui->labelBottomRightLeqSec, ui->labelBottomRightLeqMin}},
+    };
+    for (const BottomDisplay& d : bottoms) {
+        d.level->display(0);
+        d.level->setStyleSheet(Black);
+        d.leq->display(0);
+        d.leq->setStyleSheet(Black);
+        d.filter->setStyleSheet(Black);
+        d.filter->setText(QStringLiteral("dB"));
+        for (QLabel* label : d.leqLabels)
+            label->setStyleSheet(Black);
+    }
+
+    // A full bar in dark colours: no level is known.
+    ui->progressBarVu->setValue(ui->progressBarVu->maximum());
+    ui->progressBarVu->setStyleSheet(
+        QStringLiteral("QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+                       "stop:0 black, stop:1 rgb(72, 72, 72));}"));
+
+    if (bootloaderConnected)
+        ui->lineEditSerialNumberMic->clear();
+}
+
+void MainWindow::ShowDebugInformation(const QString& msg)
+{
+    ui->labelResultText->setText(msg);
+    ui->labelResultText->show();
+    // Restarts the time when a result is already shown.
+    ResultTimer->start(ResultShownMs);
+}
+
+void MainWindow::HideDebugInformation()
+{
+    ResultTimer->stop();
+    ui->labelResultText->hide();
+}

@@ -1,0 +1,75 @@
+// Linked into each program the start-up benchmark starts: notes when the main
+// window has been painted for the first time, closes it, and at process exit
+// reports the peak resident memory. Lines on standard output:
+//   shown_ns=<CLOCK_MONOTONIC nanoseconds at the end of the first paint>
+//   peak_kb=<VmHWM>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QMainWindow>
+#include <QObject>
+#include <QTimer>
+
+namespace {
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+void ReportPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    long long peak = -1;
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        }
+    }
+    std::printf("peak_kb=%lld\n", peak);
+    std::fflush(stdout);
+}
+
+class FirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (seen || event->type() != QEvent::Paint || !watched->isWidgetType())
+            return false;
+        auto* window = qobject_cast<QMainWindow*>(static_cast<QWidget*>(watched)->window());
+        if (window == nullptr)
+            return false;
+        seen = true;
+        // The whole window is painted in this one pass; the zero timer runs
+        // right after it.
+        QTimer::singleShot(0, window, [window] {
+            std::printf("shown_ns=%lld\n", MonotonicNs());
+            std::fflush(stdout);
+            window->close();
+        });
+        return false;
+    }
+
+private:
+    bool seen = false;
+};
+
+void Arm()
+{
+    std::atexit(ReportPeak);
+    QCoreApplication::instance()->installEventFilter(new FirstPaint(QCoreApplication::instance()));
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(Arm)

@@ -1,0 +1,104 @@
+// Start-up of the tool beside a bare Qt widgets window of the same size
+// holding a QCustomPlot, side by side in one run, offscreen: the time from
+// process start to the main window painted, and the peak resident memory of
+// the whole run. Each program is started afresh for every round; the medians
+// are printed with their ratio.
+//   sh scripts/netns.sh build/plain/bench/startup/kv_bench_startup [rounds]
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Sample {
+    double ms = -1;
+    double peakMiB = -1;
+};
+
+long long MonotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// One start of a program in a directory of its own (the tool's log lands there).
+Sample StartOnce(const QString& program)
+{
+    QTemporaryDir dir;
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
+    env.remove(QStringLiteral("QTDIR"));
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(dir.path());
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    const long long started = MonotonicNs();
+    process.start(program, QStringList());
+    Sample sample;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        process.kill();
+        process.waitForFinished();
+        std::fprintf(stderr, "%s did not end normally\n", qPrintable(program));
+        return sample;
+    }
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("shown_ns="))
+            sample.ms = double(line.mid(9).toLongLong() - started) / 1e6;
+        else if (line.startsWith("peak_kb="))
+            sample.peakMiB = double(line.mid(8).toLongLong()) / 1024.0;
+    }
+    return sample;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t mid = values.size() / 2;
+    return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qgetenv("KV_IN_NETNS") != "1") {
+        std::fprintf(stderr, "The tool broadcasts on the network: run this inside scripts/netns.sh.\n");
+        return 2;
+    }
+    const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    const QString programs[2] = {QStringLiteral(KV_BENCH_TOOL), QStringLiteral(KV_BENCH_BARE)};
+    std::vector<double> ms[2];
+    std::vector<double> peak[2];
+    // One warm-up start each fills the page cache, so neither pays for it alone.
+    for (const QString& program : programs)
+        StartOnce(program);
+    for (int r = 0; r < rounds; ++r) {
+        for (int p = 0; p < 2; ++p) {
+            const Sample s = StartOnce(programs[p]);
+            if (s.ms < 0 || s.peakMiB < 0)
+                return 1;
+            ms[p].push_back(s.ms);
+            peak[p].push_back(s.peakMiB);
+        }
+    }
+    const double toolMs = Median(ms[0]);
+    const double bareMs = Median(ms[1]);
+    const double toolPeak = Median(peak[0]);
+    const double barePeak = Median(peak[1]);
+    std::printf("Start-up to the main window painted, offscreen, median of %d starts each\n", rounds);
+    std::printf("  %-28s %10s %14s\n", "", "time", "peak memory");
+    std::printf("  %-28s %8.1f ms %10.1f MiB\n", "Kv_configurator", toolMs, toolPeak);
+    std::printf("  %-28s %8.1f ms %10.1f MiB\n", "bare window with QCustomPlot", bareMs, barePeak);
+    std::printf("  %-28s %10.2f %14.2f\n", "ratio tool / bare", toolMs / bareMs, toolPeak / barePeak);
+    return 0;
+}
