@@ -73,6 +73,14 @@ QByteArray Reply(int mac, const QString& name = Name)
     return SimDiscoveryResponder::Reply(Mac(mac), name);
 }
 
+// A Kavrin answering on the given address; port 0 takes a free one.
+bool Start(SimDiscoveryResponder& device, int mac, const QString& address = QStringLiteral("10.77.0.2"),
+           quint16 port = 0, const QString& name = Name)
+{
+    device.SetReply(Mac(mac), name);
+    return device.Listen(QHostAddress(address), port);
+}
+
 // Sends from an address that no interface of the namespace holds, as a host
 // beyond a router would. A transparent socket may use a source address that
 // is not local; the namespace's own root may open one.
@@ -217,8 +225,7 @@ void tst_udpbroadcast::silentNetworkGivesARequestASecondAndNoDialog()
 void tst_udpbroadcast::oneDeviceAnswers()
 {
     SimDiscoveryResponder device;
-    device.SetReply(Mac(7), Name);
-    QVERIFY2(device.Listen(QHostAddress(QStringLiteral("10.77.0.2")), 0), qPrintable(device.ErrorString()));
+    QVERIFY2(Start(device, 7), qPrintable(device.ErrorString()));
     Dialog d(device.Port(), UdpBroadcast::DefaultSearchDelay);
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
     QSignalSpy connects(&d.dialog, &UdpBroadcast::connectToServer);
@@ -240,11 +247,9 @@ void tst_udpbroadcast::oneDeviceAnswers()
 void tst_udpbroadcast::twoDevicesAnswerOneRequest()
 {
     SimDiscoveryResponder first;
-    first.SetReply(Mac(1), QStringLiteral("Kavrin_mkII-1"));
-    QVERIFY2(first.Listen(QHostAddress(QStringLiteral("10.77.0.2")), 0), qPrintable(first.ErrorString()));
+    QVERIFY2(Start(first, 1, "10.77.0.2", 0, "Kavrin_mkII-1"), qPrintable(first.ErrorString()));
     SimDiscoveryResponder second;
-    second.SetReply(Mac(2), QStringLiteral("Kavrin_mkII-2"));
-    QVERIFY2(second.Listen(QHostAddress(QStringLiteral("127.0.0.3")), first.Port()), qPrintable(second.ErrorString()));
+    QVERIFY2(Start(second, 2, "127.0.0.3", first.Port(), "Kavrin_mkII-2"), qPrintable(second.ErrorString()));
     Dialog d(first.Port());
 
     d.dialog.SearchDevice();
@@ -382,8 +387,7 @@ void tst_udpbroadcast::ignoredDatagrams()
 void tst_udpbroadcast::replyOutsideASearchIsIgnored()
 {
     SimDiscoveryResponder device;
-    device.SetReply(Mac(1), Name);
-    QVERIFY2(device.Listen(QHostAddress(QStringLiteral("10.77.0.2")), 0), qPrintable(device.ErrorString()));
+    QVERIFY2(Start(device, 1), qPrintable(device.ErrorString()));
     Dialog d(device.Port());
     auto* socket = d.dialog.findChild<QUdpSocket*>();
     QVERIFY(socket);
@@ -459,8 +463,7 @@ void tst_udpbroadcast::errorInfoShowsTheDialog()
 void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
 {
     SimDiscoveryResponder device;
-    device.SetReply(Mac(1), Name);
-    QVERIFY2(device.Listen(QHostAddress(QStringLiteral("10.77.0.2")), 0), qPrintable(device.ErrorString()));
+    QVERIFY2(Start(device, 1), qPrintable(device.ErrorString()));
     Dialog d(device.Port());
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
     d.dialog.SearchDevice();
@@ -480,8 +483,7 @@ void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
 void tst_udpbroadcast::searchDeviceOnDisconnectedRestartsTheSearch()
 {
     SimDiscoveryResponder device;
-    device.SetReply(Mac(1), Name);
-    QVERIFY2(device.Listen(QHostAddress(QStringLiteral("10.77.0.2")), 0), qPrintable(device.ErrorString()));
+    QVERIFY2(Start(device, 1), qPrintable(device.ErrorString()));
     Dialog d(device.Port());
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
 
