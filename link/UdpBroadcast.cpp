@@ -1,0 +1,129 @@
+#include "UdpBroadcast.h"
+
+#include <QDebug>
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QUdpSocket>
+
+#include "DiscoverySender.h"
+#include "Forms.h"
+#include "LogText.h"
+#include "cTcpClient.h"
+
+UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui_UdpBroadcast>())
+    , m_SearchTimer(nullptr)
+    , m_Socket(nullptr)
+    , m_Port(port)
+    , m_DeviceName(QStringLiteral("none"))
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Kavrin devices found"));
+    setWindowFlags(windowFlags()
+                   & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                       | Qt::WindowContextHelpButtonHint));
+    setModal(true);
+
+    m_Socket = new QUdpSocket(this);
+    connect(m_Socket, &QUdpSocket::readyRead, this, &UdpBroadcast::readyRead);
+    // Devices answer the request's sender directly; others may broadcast to
+    // the port. Bound to the any address both kinds arrive, and sharing lets
+    // a device simulator on this machine listen on the same port.
+    if (!m_Socket->bind(QHostAddress::AnyIPv4, m_Port,
+                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+        qDebug().noquote() << QStringLiteral("UdpBroadcast::UdpBroadcast -> cannot bind port %1: %2")
+                                  .arg(m_Port)
+                                  .arg(EscapeLogText(m_Socket->errorString()));
+
+    m_SearchTimer = new QTimer(this);
+    m_SearchTimer->setObjectName(QStringLiteral("searchTimer"));
+    connect(m_SearchTimer, &QTimer::timeout, this, &UdpBroadcast::TimeOut);
+    ui->labelInfo->clear();
+}
+
+UdpBroadcast::~UdpBroadcast() = default;
+
+void UdpBroadcast::SearchDevice()
+{
+    if (m_SearchTimer->isActive())
+        return;
+    ui->comboBoxFoundDevices->clear();
+    m_Devices.clear();
+    m_Networks = Discovery::AttachedNetworks();
+    // Whatever arrived before this request answers no part of it.
+    while (m_Socket->hasPendingDatagrams())
+        m_Socket->receiveDatagram(0);
+
+    const QByteArray request = Discovery::DiscoveryRequest();
+    const bool sent = m_Socket->writeDatagram(request, QHostAddress::Broadcast, m_Port) == request.size();
+    // Searching repeats every second while nobody answers; one line tells a
+    // network that takes no broadcast, not one per search.
+    if (!sent && !m_SendFailed)
+        qDebug().noquote() << QStringLiteral("UdpBroadcast::SearchDevice -> request not sent: %1")
+                                  .arg(EscapeLogText(m_Socket->errorString()));
+    m_SendFailed = !sent;
+    m_SearchTimer->start(m_SearchDelay);
+}
+
+void UdpBroadcast::readyRead()
+{
+    while (m_Socket->hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = m_Socket->receiveDatagram();
+        if (!m_SearchTimer->isActive())
+            continue;
+        TakeReply(datagram.data(), datagram.senderAddress());
+    }
+}
+
+void UdpBroadcast::TakeReply(const QByteArray& datagram, const QHostAddress& sender)
+{
+    // Our own request loops back as a broadcast; at 4 bytes the size check
+    // drops it with every other datagram that is not a reply.
+    const std::optional<Discovery::DiscoveryReply> reply = Discovery::ParseDiscoveryReply(datagram);
+    if (!reply || !reply->Matches(m_DeviceName))
+        return;
+    if (!Discovery::SenderAccepted(sender, m_Networks))
+        return;
+    for (const FoundDevice& device : qAsConst(m_Devices)) {
+        if (device.mac == reply->mac)
+            return;
+    }
+    const FoundDevice device { sender.toString(), reply->mac };
+    m_Devices.append(device);
+    ui->comboBoxFoundDevices->addItem(QStringLiteral("IP: ") + device.address + QStringLiteral(", MAC: ") + device.mac,
+                                      device.address);
+}
+
+void UdpBroadcast::TimeOut()
+{
+    m_SearchTimer->stop();
+    emit SearchTimeOut();
+}
+
+void UdpBroadcast::on_pushButtonConnect_clicked()
+{
+    ui->labelInfo->clear();
+    const int row = ui->comboBoxFoundDevices->currentIndex();
+    if (row < 0 || row >= m_Devices.size())
+        return;
+    emit connectToServer(m_Devices.at(row).address, cTcpClient::DefaultPort);
+}
+
+void UdpBroadcast::on_pushButtonCancel_clicked()
+{
+    ui->labelInfo->clear();
+    hide();
+}
+
+void UdpBroadcast::setErrorInfo(QString info)
+{
+    ui->labelInfo->setText(tr("Error: ") + info);
+    show();
+}
+
+void UdpBroadcast::SearchDeviceOnDisconnected()
+{
+    m_SearchTimer->stop();
+    SearchDevice();
+}
