@@ -10,6 +10,7 @@
 #include "UserDialogs.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
+#include "cTcpClient.h"
 
 namespace {
 
@@ -68,17 +69,29 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWi
     // the event loop runs.
     UsbAppGen1 = std::make_unique<cApplication>();
     UsbAppGen1->setPID(PidApplicationGen1);
-    // Its connect, loss, write-back, polling and message notices are wired here.
+    connect(UsbAppGen1.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbAppGen1.get(), &cApplication::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbAppGen1.get(), &cApplication::SavingInterval, this, &MainWindow::SavingTimerUsb);
+    connect(UsbAppGen1.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
+    connect(UsbAppGen1.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen1->setPollUsbEnabled(true);
 
     UsbBootGen2 = std::make_unique<cBootloaderMKII>();
     UsbBootGen2->setPID(PidBootloaderGen2);
-    // Its connect, loss, polling and message notices are wired here.
+    // Its write-back tick stays unconnected: a bootloader holds no records.
+    connect(UsbBootGen2.get(), &cBootloaderMKII::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbBootGen2.get(), &cBootloaderMKII::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbBootGen2.get(), &cBootloaderMKII::PollingInterval, this, &MainWindow::PollingTimerUsb);
+    connect(UsbBootGen2.get(), &cBootloaderMKII::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbBootGen2->setPollUsbEnabled(true);
 
     UsbAppGen2 = std::make_unique<cApplication>();
     UsbAppGen2->setPID(PidApplicationGen2);
-    // Its connect, loss, write-back, polling and message notices are wired here.
+    connect(UsbAppGen2.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbAppGen2.get(), &cApplication::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbAppGen2.get(), &cApplication::SavingInterval, this, &MainWindow::SavingTimerUsb);
+    connect(UsbAppGen2.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
+    connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen2->setPollUsbEnabled(true);
 
     // Then the firmware updater, the discovery dialog with its first search,
@@ -111,8 +124,9 @@ MainWindow::~MainWindow()
     // while it closes, and the form's edit widgets commit on the focus loss
     // that the window's end brings, when the window's members are gone.
     for (QObject* owned : std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(),
-                                                           UsbAppGen2.get(), ResultTimer.get()})
-        disconnect(owned, nullptr, this, nullptr);
+                                                           UsbAppGen2.get(), TcpLink.get(), ResultTimer.get()})
+        if (owned != nullptr)
+            disconnect(owned, nullptr, this, nullptr);
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
 
@@ -123,6 +137,7 @@ MainWindow::~MainWindow()
     Controls.reset();
     UsbBootGen2.reset();
     UsbAppGen2.reset();
+    TcpLink.reset();
     ResultTimer.reset();
 
     // Once, after the last HID user is gone; the links never call it.

@@ -19,6 +19,7 @@ class UIControls;
 class UserDialogs;
 class cApplication;
 class cBootloaderMKII;
+class cTcpClient;
 class clsEqLabel;
 class clsEqSlider;
 class TimeSlotSpinBox;
@@ -56,7 +57,25 @@ private slots:
     void ShowDebugInformation(const QString& msg);
     void HideDebugInformation();
 
+    // Connection supervision, command routing, polling and write-back
+    // (link/MainWindowConnection.cpp).
+    void ConnectionChange();
+    void StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    void PollingTimerUsb();
+    void PollingTimerTcp();
+    void SavingTimerUsb();
+    void SavingTimerTcp();
+    // Every message from the device (link/MainWindowDispatch.cpp).
+    void ProcessMsg(uint cmd, uint8_t* data, uint size);
+    // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
+    void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
+    uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
+
 private:
+    // Tests reach the records and call the ticks through this one class
+    // (tests/app/MainWindowProbe.h); nothing in the program uses it.
+    friend class MainWindowProbe;
+
     void InitControls();
     void InitLegendBoxes();
     void InitDisplayRows();
@@ -67,6 +86,40 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
+    // The states and hand-overs of objects the window does not own yet: the
+    // firmware updater, the first-generation bootloader client, the discovery
+    // dialog and the logged-day download (link/MainWindowLinks.cpp).
+    bool FirmwareUpdateRunning() const;
+    bool Gen1BootloaderUpdateRunning() const;
+    void StartPreparedUpdate();
+    void HideDeviceSearch();
+    QString TcpHostname() const;
+    void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
+
+    // Supervision and write-back (link/MainWindowConnection.cpp).
+    void QueueConnectSequence(ConnectionKind kind);
+    void ShowLivePageAndEnableControls();
+    void ResetNetworkFields();
+    void WriteBack(bool networkOnEveryLink);
+    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
+    void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
+    void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessFirmwareInfo(uint cmd, const uint8_t* data, uint size);
+    // The live page (link/MainWindowLive.cpp).
+    void ProcessLiveValues(const uint8_t* data, uint size);
+    void ShowLeqUnits();
+    // Records and identity into both copies and the controls (link/MainWindowRefresh.cpp).
+    void RefreshParameters(const uint8_t* data, uint size);
+    void RefreshInformation(const uint8_t* data, uint size);
+    void RefreshNetwork(const uint8_t* data, uint size);
+    void RefreshNetworkGen2(const uint8_t* data, uint size);
+    void RefreshNetworkGen1(const uint8_t* data, uint size);
+    void RefreshClock(const uint8_t* data, uint size);
+    void RefreshSerialNumber(const uint8_t* data, uint size);
+    void RefreshMicSerialNumber(const uint8_t* data, uint size);
+    void RefreshMacAddress(const uint8_t* data, uint size);
 
     std::unique_ptr<Ui_MainWindow> ui;
     bool DebugMode = false;
@@ -95,7 +148,9 @@ private:
     typeNetconfData Netconf{};
     typeNetconfData NetconfShadow{};
     bool NetconfValid = false;
-    // The TCP link and the discovery dialog are declared here once they are built.
+    // Null until the TCP link is built; every TCP path reads it as down.
+    std::unique_ptr<cTcpClient> TcpLink;
+    // The discovery dialog is declared here once it is built.
     std::array<clsEqSlider*, 31> EqSliders{};  // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};
     bool ServiceMode = false;
