@@ -94,9 +94,14 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWi
     connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen2->setPollUsbEnabled(true);
 
-    // Then the firmware updater, the discovery dialog with its first search,
-    // the TCP link, and the address fields of the network group, each with
-    // its connections, in this order.
+    // Then the firmware updater, the discovery dialog with its first search
+    // and the TCP link, each with its connections, in this order.
+
+    // The DNS field stays unconnected: the device's DNS server follows its
+    // gateway.
+    connect(ui->lineEditIpAddress, &cTcpLineEdit::LostFocusEvent, this, &MainWindow::SetIpAddress);
+    connect(ui->lineEditGatewayAddress, &cTcpLineEdit::LostFocusEvent, this, &MainWindow::SetGateway);
+    connect(ui->lineEditSubnet, &cTcpLineEdit::LostFocusEvent, this, &MainWindow::SetSubnet);
 
     ResultTimer = std::make_unique<QTimer>();
     connect(ResultTimer.get(), &QTimer::timeout, this, &MainWindow::HideDebugInformation);

@@ -13,6 +13,8 @@
 #include "ConnectionKind.h"
 #include "Records.h"
 
+class QComboBox;
+class QLineEdit;
 class QTimer;
 class Ui_MainWindow;
 class UIControls;
@@ -70,6 +72,90 @@ private slots:
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
     void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
     uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
+
+    // Editing slots: each turns one edit of the configuration, time-slot,
+    // circuit-breaker, calibration or system page into a change of a working
+    // record, or sends one command; the write-back tick sends what changed
+    // (app/MainWindowParameterSlots.cpp, MainWindowTimeSlotEdits.cpp,
+    // MainWindowNetworkSlots.cpp, MainWindowCommandSlots.cpp).
+    void on_comboFilter_1_currentIndexChanged(int index);
+    void on_comboFilter_2_currentIndexChanged(int index);
+    void on_comboFilter_3_currentIndexChanged(int index);
+    void on_comboBoxResponse_1_currentIndexChanged(int index);
+    void on_comboBoxResponse_2_currentIndexChanged(int index);
+    void on_comboBoxResponse_3_currentIndexChanged(int index);
+    void on_spinBoxLeq_1_MouseUpEvent(int value);
+    void on_spinBoxLeq_2_MouseUpEvent(int value);
+    void on_spinBoxLeq_3_MouseUpEvent(int value);
+    void on_horizontalSliderLeq_1_MouseUpEvent(int value);
+    void on_horizontalSliderLeq_2_MouseUpEvent(int value);
+    void on_horizontalSliderLeq_3_MouseUpEvent(int value);
+    void on_horizontalSliderGrYe_1_MouseEventUp(int NewValue);
+    void on_horizontalSliderGrYe_2_MouseEventUp(int NewValue);
+    void on_horizontalSliderGrYe_3_MouseEventUp(int NewValue);
+    void on_horizontalSliderGrYe_4_MouseEventUp(int NewValue);
+    void on_spinBoxGrYe_1_MouseUpEvent(int NewValue);
+    void on_spinBoxGrYe_2_MouseUpEvent(int NewValue);
+    void on_spinBoxGrYe_3_MouseUpEvent(int NewValue);
+    void on_spinBoxGrYe_4_MouseUpEvent(int NewValue);
+    void on_horizontalSliderYeRd_1_MouseEventUp(int NewValue);
+    void on_horizontalSliderYeRd_2_MouseEventUp(int NewValue);
+    void on_horizontalSliderYeRd_3_MouseEventUp(int NewValue);
+    void on_horizontalSliderYeRd_4_MouseEventUp(int NewValue);
+    void on_spinBoxYeRd_1_MouseUpEvent(int NewValue);
+    void on_spinBoxYeRd_2_MouseUpEvent(int NewValue);
+    void on_spinBoxYeRd_3_MouseUpEvent(int NewValue);
+    void on_spinBoxYeRd_4_MouseUpEvent(int NewValue);
+    void on_checkBoxVuMeterLinked_stateChanged(int state);
+    void on_horizontalSliderMicrophoneCorrection_MouseUpEvent(int value);
+    void on_spinBoxMicrophoneCorrection_MouseUpEvent(int value);
+    void on_horizontalSliderDisplayIllumination_MouseUpEvent(int value);
+    void on_spinBoxDisplayIllumination_MouseUpEvent(int value);
+    void on_checkBoxAutoAmbientLight_stateChanged(int state);
+    void on_comboBoxTheaterMode_currentIndexChanged(int index);
+    void on_comboBoxDST_currentIndexChanged(int index);
+    void on_comboBoxSanction_currentIndexChanged(int index);
+    void on_spinBoxSanctionDelay_MouseUpEvent(int seconds);
+    void on_horizontalSliderSanctionDelay_MouseUpEvent(int seconds);
+    void on_spinBoxSanctionTime_MouseUpEvent(int seconds);
+    void on_horizontalSliderSanctionTime_MouseUpEvent(int seconds);
+    // Matches no object of the form: InitControls connects every band to it.
+    void on_EqSlider_NewLevel(int NewValue, int index);
+    void TimeSlotTimeStampChanged(uint32_t timestamp, uint8_t day);
+    void TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8_t displaynr);
+
+    void SetIpAddress(QString IP);
+    void SetGateway(QString GW);
+    void SetSubnet(QString SubNet);
+    void SetDNS(QString DNS);
+    void on_checkBoxDHCP_stateChanged(int state);
+    void on_lineEditSetSerialNumber_editingFinished();
+    void on_lineEditSetSerialNumberMic_editingFinished();
+    void on_pushButtonSaveSerialNumber_clicked();
+    void on_pushButtonSaveSerialNumberMic_clicked();
+    void on_lineEditService_editingFinished();
+    void on_pushButtonServicePassword_clicked();
+    void on_pushButtonRtc_clicked();
+    void on_pushButtonPreAmp_clicked();
+    void on_pushButtonMicSensitivity_clicked();
+    void on_pushButtonReboot_clicked();
+    void on_pushButtonLedTest_clicked();
+    void on_pushButtonCmdDebug_clicked();
+    void on_pushButton_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButtonMervoWebsite_clicked();
+
+private:
+    // The editing slots' shared steps.
+    void CommitFilter(int display, int index);
+    void CommitResponse(int display, QComboBox* combo, int index);
+    void CommitLeq(int display, int value);
+    void CommitGrYe(int row, int NewValue);
+    void CommitYeRd(int row, int NewValue);
+    void RefreshSanctionText();
+    static bool StoreAddress(char (&field)[16], const QString& text);
+    void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
 
 private:
     // Tests reach the records and call the ticks through this one class

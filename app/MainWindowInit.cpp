@@ -159,8 +159,7 @@ void MainWindow::InitEqualiser()
         // Every label hears every slider it is connected to but shows only its
         // own band.
         connect(slider, &clsEqSlider::LevelChanged, label, &clsEqLabel::setEqValue);
-        // The band's commit to the parameter record is connected here once the
-        // editing slots exist.
+        connect(slider, &clsEqSlider::NewLevel, this, &MainWindow::on_EqSlider_NewLevel);
     }
 }
 
@@ -180,10 +179,11 @@ void MainWindow::InitTimeSlots()
             TimeSlotSpinBox* spin = TimeSlotSpinBoxes[size_t(3 * day + display)];
             spin->setDay(uint8_t(day));
             spin->setDisplayNr(uint8_t(display));
-            // The correction's commit is connected here once the editing slots exist.
+            connect(spin, &TimeSlotSpinBox::MouseUpEvent, this, &MainWindow::TimeSlotCorrectionChanged);
         }
-        TimeSlotTimeEdits[size_t(day)]->setDay(uint8_t(day));
-        // The start time's commit is connected here once the editing slots exist.
+        TimeSlotTimeEdit* editor = TimeSlotTimeEdits[size_t(day)];
+        editor->setDay(uint8_t(day));
+        connect(editor, &TimeSlotTimeEdit::MouseUpEvent, this, &MainWindow::TimeSlotTimeStampChanged);
     }
 }
 
