@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstring>
+
+#include <QAbstractSpinBox>
+#include <QByteArray>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTime>
+#include <QTimeEdit>
+#include <QtTest>
+
+#include "Commands.h"
+#include "SimRecords.h"
+#include "WidgetDriver.h"
+#include "app/MainWindowProbe.h"
+#include "app/WindowFixture.h"
+
+// The real window with a device's parameter record taken in through the reply
+// dispatcher, as after a connect, and its controls enabled. Edits go through
+// the form's widgets the way a user makes them: a value, then the commit
+// that letting go of the control brings.
+class EditBench {
+public:
+    explicit EditBench(const QStringList& arguments = {}) : run(arguments), probe(*run.window)
+    {
+        probe.ReplyRecord(CmdGetParameters, SimRecords::Parameters());
+        run.Call("ControlsSetDisabled", Q_ARG(bool, false));
+    }
+
+    template <typename T>
+    T* Find(const char* name) const
+    {
+        return run.Find<T>(name);
+    }
+
+    // Sets the widget of that name to value and commits it. Combo boxes take
+    // the item whose data is value, check boxes a check state; time editors
+    // read value as hhmm.
+    static void Commit(QWidget* widget, int value)
+    {
+        if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            combo->setCurrentIndex(combo->findData(value));
+            return;
+        }
+        if (auto* check = qobject_cast<QCheckBox*>(widget)) {
+            check->setCheckState(Qt::CheckState(value));
+            return;
+        }
+        if (auto* time = qobject_cast<QTimeEdit*>(widget))
+            time->setTime(QTime(value / 100, value % 100));
+        else if (auto* spin = qobject_cast<QSpinBox*>(widget))
+            spin->setValue(value);
+        else if (auto* slider = qobject_cast<QSlider*>(widget))
+            slider->setValue(value);
+        else
+            QFAIL("no way to edit this widget");
+        WidgetDriver::SendFocusOut(widget);
+    }
+    void Commit(const char* name, int value) const { Commit(run.Find<QWidget>(name), value); }
+
+    QByteArray Param() { return Bytes(probe.Param()); }
+    QByteArray ParamShadow() { return Bytes(probe.ParamShadow()); }
+
+    template <typename Record>
+    static QByteArray Bytes(const Record& record)
+    {
+        return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
+    }
+    template <typename T>
+    static QByteArray Le(T value)
+    {
+        QByteArray bytes(int(sizeof value), '\0');
+        std::memcpy(bytes.data(), &value, sizeof value);
+        return bytes;
+    }
+
+    WindowFixture run;
+    MainWindowProbe probe;
+};
