@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTime>
 #include <QTimeEdit>
 #include <QtTest>
@@ -17,6 +18,16 @@
 #include "WidgetDriver.h"
 #include "app/MainWindowProbe.h"
 #include "app/WindowFixture.h"
+
+// Brings the pages that hold the widget to the front, as navigation would,
+// so that input reaches a widget the user can see.
+inline void ShowPagesOf(QWidget* widget)
+{
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
+            stack->setCurrentWidget(w);
+    }
+}
 
 // The real window with a device's parameter record taken in through the reply
 // dispatcher, as after a connect, and its controls enabled. Edits go through
