@@ -8,7 +8,6 @@
 
 #include "SimUsbDevice.h"
 #include "SimRecords.h"
-#include "app/WindowFixture.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -47,26 +46,25 @@ private slots:
     void reply();
 
 private:
-    std::unique_ptr<WindowFixture> run;
-    std::unique_ptr<MainWindowProbe> probe;
-    std::unique_ptr<SimUsbDevice<Gen2ApplicationModel>> device;
+    std::unique_ptr<ConnectedWindow<Gen2ApplicationModel>> connected;
+    WindowFixture* run = nullptr;
+    MainWindowProbe* probe = nullptr;
+    SimUsbDevice<Gen2ApplicationModel>* device = nullptr;
 };
 
 void tst_dispatch::initTestCase()
 {
-    run = std::make_unique<WindowFixture>();
-    probe = std::make_unique<MainWindowProbe>(*run->window);
-    probe->TakeOverTicks();
-    device = std::make_unique<SimUsbDevice<Gen2ApplicationModel>>();
-    QVERIFY(QTest::qWaitFor([this] { return probe->ParamValid() && probe->NetconfValid(); }, 15000));
-    QVERIFY(Drain(*probe, *device));
+    connected = std::make_unique<ConnectedWindow<Gen2ApplicationModel>>();
+    run = &connected->run;
+    probe = &connected->probe;
+    device = connected->device.get();
+    QVERIFY(connected->Ready());
+    QVERIFY(probe->NetconfValid());
 }
 
 void tst_dispatch::cleanupTestCase()
 {
-    device.reset();
-    probe.reset();
-    run.reset();
+    connected.reset();
 }
 
 void tst_dispatch::reply_data()

@@ -309,12 +309,10 @@ void tst_refresh::network()
     QFETCH(QStringList, lines);
 
     // A gen-2 link decides how the record is read.
-    WindowFixture run;
-    MainWindowProbe probe(*run.window);
-    probe.TakeOverTicks();
-    SimUsbDevice<Gen2ApplicationModel> device;
-    QTRY_VERIFY_WITH_TIMEOUT(probe.NetconfValid(), 15000);
-    QVERIFY(Drain(probe, device));
+    ConnectedWindow<Gen2ApplicationModel> c;
+    QVERIFY(c.Ready());
+    const WindowFixture& run = c.run;
+    MainWindowProbe& probe = c.probe;
     probe.NetconfValid() = false;
     LogCapture log;
 

@@ -7,7 +7,6 @@
 #include "Bcd.h"
 #include "SimRecords.h"
 #include "SimUsbDevice.h"
-#include "app/WindowFixture.h"
 
 namespace {
 
@@ -34,45 +33,6 @@ void AllResponses(typeParamData& p, uint8_t response)
     for (DisplaySettings& d : p.display)
         d.response = response;
 }
-
-// A window with a connected device whose connect sequence has been answered
-// and taken in; the ticks are the test's.
-template <typename Model>
-struct Connected {
-    Connected() : probe(*run.window)
-    {
-        probe.TakeOverTicks();
-        device = std::make_unique<SimUsbDevice<Model>>();
-    }
-    bool Ready()
-    {
-        return QTest::qWaitFor([this] { return probe.ParamValid() && probe.InfoValid(); }, 15000)
-            && Drain(probe, *device);
-    }
-    // The device's reply to a read, as it comes after every parameter write.
-    bool Reread(uint8_t cmd)
-    {
-        probe.Send(cmd, QByteArray(), true);
-        return Drain(probe, *device);
-    }
-    QString Tick()
-    {
-        device->model.ClearReceived();
-        probe.SavingTickUsb();
-        return Drain(probe, *device) ? Commands(device->model) : QStringLiteral("(not drained)");
-    }
-    QByteArray Sent(uint8_t cmd) const
-    {
-        for (const SimMessage& m : device->model.Received())
-            if (m.cmd == cmd)
-                return m.payload;
-        return QByteArray();
-    }
-
-    WindowFixture run;
-    MainWindowProbe probe;
-    std::unique_ptr<SimUsbDevice<Model>> device;
-};
 
 } // namespace
 
@@ -178,7 +138,7 @@ void tst_writeback::refreshedRecordIsNeverWrittenBack()
 {
     QFETCH(QList<QByteArray>, records);
 
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     for (const QByteArray& record : records) {
         c.device->model.parameters = FromBytes<typeParamData>(record);
@@ -214,7 +174,7 @@ void tst_writeback::refreshedNetworkRecordIsNeverWrittenBack()
 {
     QFETCH(QByteArray, record);
 
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     c.device->model.network = FromBytes<typeNetconfData>(record);
     QVERIFY(c.Reread(CmdGetEthParameters));
@@ -240,7 +200,7 @@ void tst_writeback::parameterEditIsSentThenReread()
 {
     QFETCH(int, edit);
 
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     typeParamData& p = c.probe.Param();
     switch (edit) {
@@ -264,7 +224,7 @@ void tst_writeback::parameterEditIsSentThenReread()
 
 void tst_writeback::informationEditIsSentWithoutReread()
 {
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     c.probe.Info().serialDate = Bcd::FromDate(2025, 3, 1);
     QCOMPARE(c.Tick(), QStringLiteral("30 24"));
@@ -280,7 +240,7 @@ void tst_writeback::informationEditIsSentWithoutReread()
 
 void tst_writeback::networkEditIsSentThenReread()
 {
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     QVERIFY(c.probe.NetconfValid());
     std::memcpy(c.probe.Netconf().gateway, "10.0.0.1\0\0\0\0\0\0\0", 16);
@@ -296,7 +256,7 @@ void tst_writeback::networkEditIsSentThenReread()
 
 void tst_writeback::firstGenerationNetworkIsNeverWritten()
 {
-    Connected<Gen1ApplicationModel> c;
+    ConnectedWindow<Gen1ApplicationModel> c;
     QVERIFY(c.Ready());
     // The first generation's network reply sets no valid flag; even one that
     // was left set finds no second-generation link.
@@ -308,7 +268,7 @@ void tst_writeback::firstGenerationNetworkIsNeverWritten()
 
 void tst_writeback::nothingIsComparedBeforeTheRecordIsKnown()
 {
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     c.probe.ParamValid() = false;
     c.probe.InfoValid() = false;
@@ -326,7 +286,7 @@ void tst_writeback::nothingIsComparedBeforeTheRecordIsKnown()
 
 void tst_writeback::aReplyBeforeTheTickReplacesAnEdit()
 {
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     c.probe.Param().vuThresholdYeRd = 120;
     QVERIFY(c.Reread(CmdGetParameters));
@@ -336,7 +296,7 @@ void tst_writeback::aReplyBeforeTheTickReplacesAnEdit()
 
 void tst_writeback::calibrationResultIsWrittenOnTheNextTick()
 {
-    Connected<Gen2ApplicationModel> c;
+    ConnectedWindow<Gen2ApplicationModel> c;
     QVERIFY(c.Ready());
     const float gain = 1.25f;
     c.probe.Reply(CmdCalibratePreAmp, QByteArray(reinterpret_cast<const char*>(&gain), sizeof gain));
