@@ -20,7 +20,8 @@ QString EscapeLogText(const QString& text)
 
 QString EscapeLogText(const QByteArray& utf8)
 {
-    return EscapeLogText(QString::fromUtf8(utf8));
+    // The whole array: the QByteArray overload of fromUtf8 would stop at a NUL.
+    return EscapeLogText(QString::fromUtf8(utf8.constData(), utf8.size()));
 }
 
 QString EscapeLogText(const wchar_t* text)

@@ -24,6 +24,12 @@ QByteArray UpToNul(const uint8_t* data, uint size)
     return QByteArray(text, nul != nullptr ? int(static_cast<const char*>(nul) - text) : int(size));
 }
 
+// All of the bytes: the QByteArray overload of fromUtf8 stops at a NUL.
+QString Utf8(const QByteArray& text)
+{
+    return QString::fromUtf8(text.constData(), text.size());
+}
+
 // A text field of the network record: every byte but the NUL padding.
 template <size_t N>
 QString FieldText(const char (&field)[N])
@@ -270,7 +276,7 @@ void MainWindow::RefreshSerialNumber(const uint8_t* data, uint size)
     } else {
         text = UpToNul(data, size);
     }
-    const QString shown = QString::fromUtf8(text);
+    const QString shown = Utf8(text);
     ui->lineEditSerialNumber->setText(shown);
     ui->lineEditSetSerialNumber->setText(shown);
     ui->customPlot->serialNumber = shown;
@@ -287,7 +293,7 @@ void MainWindow::RefreshMicSerialNumber(const uint8_t* data, uint size)
     } else {
         text = UpToNul(data, size);
     }
-    const QString shown = QString::fromUtf8(text);
+    const QString shown = Utf8(text);
     ui->lineEditSerialNumberMic->setText(shown);
     ui->lineEditSetSerialNumberMic->setText(shown);
     LogLine("ProcessMsg-> CmdGetMicSerialNumber: ", shown);
@@ -295,7 +301,7 @@ void MainWindow::RefreshMicSerialNumber(const uint8_t* data, uint size)
 
 void MainWindow::RefreshMacAddress(const uint8_t* data, uint size)
 {
-    const QString shown = QString::fromUtf8(UpToNul(data, size));
+    const QString shown = Utf8(UpToNul(data, size));
     ui->lineEditMacAddress->setText(shown);
     LogLine("ProcessMsg-> CmdGetMacAddress: ", shown);
 }

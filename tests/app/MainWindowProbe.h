@@ -11,6 +11,7 @@
 #include "Records.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
+#include "cTcpClient.h"
 
 // The one way tests reach inside the window: its records and valid flags,
 // the reply dispatcher and the ticks. Everything else is tested through the
@@ -54,6 +55,11 @@ public:
         w.StoreMsgInTxBuff(cmd, reinterpret_cast<uint8_t*>(copy.data()), copy.size(), wait);
     }
 
+    // The window's own links, for spies on their ticks.
+    cUsbHidLink* UsbAppGen1() { return w.UsbAppGen1.get(); }
+    cUsbHidLink* UsbAppGen2() { return w.UsbAppGen2.get(); }
+    cUsbHidLink* UsbBootGen2() { return w.UsbBootGen2.get(); }
+
     void ConnectionChange() { w.ConnectionChange(); }
     void PollingTickUsb() { w.PollingTimerUsb(); }
     void PollingTickTcp() { w.PollingTimerTcp(); }
@@ -71,6 +77,10 @@ public:
                                   static_cast<cUsbHidLink*>(w.UsbBootGen2.get())}) {
             QObject::disconnect(link, &cUsbHidLink::PollingInterval, &w, nullptr);
             QObject::disconnect(link, &cUsbHidLink::SavingInterval, &w, nullptr);
+        }
+        if (w.TcpLink) {
+            QObject::disconnect(w.TcpLink.get(), &cTcpClient::PollingInterval, &w, nullptr);
+            QObject::disconnect(w.TcpLink.get(), &cTcpClient::SavingInterval, &w, nullptr);
         }
     }
 

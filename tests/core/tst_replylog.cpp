@@ -90,6 +90,9 @@ void tst_replylog::lines_data()
     QTest::newRow("log text") << 8 << QByteArray("boot ok") << QStringList{"ProcessMsg-> CmdLog: boot ok"};
     QTest::newRow("log text stays one line") << 8 << QByteArray("a\r\nForged: line\x01")
                                              << QStringList{"ProcessMsg-> CmdLog: a\\r\\nForged: line\\x01"};
+    // All of it: a NUL inside neither ends the text nor vanishes.
+    QTest::newRow("log text with a NUL inside") << 8 << QByteArray("ab\0cd", 5)
+                                                << QStringList{"ProcessMsg-> CmdLog: ab\\x00cd"};
     QTest::newRow("directory") << 100 << QByteArray("LOG/") << QStringList{"ProcessMsg-> CmdFat32Dir: LOG/"};
     QTest::newRow("deleted") << 101 << QByteArray("A.TXT") << QStringList{"ProcessMsg-> CmdFat32Deleted: A.TXT"};
     QTest::newRow("file-system error is signed") << 6 << QByteArray::fromHex("fe")

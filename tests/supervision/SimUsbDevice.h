@@ -15,6 +15,7 @@
 #include "HidFrontEnd.h"
 #include "SimHidBus.h"
 #include "app/MainWindowProbe.h"
+#include "app/WindowFixture.h"
 
 // One simulated Kavrin on the simulated HID bus, plugged in from the start
 // unless told otherwise. Build it after the window fixture: the fixture
@@ -127,4 +128,46 @@ private:
     std::unique_ptr<SimUsbDevice<Gen1ApplicationModel>> gen1;
     std::unique_ptr<SimUsbDevice<Gen2ApplicationModel>> gen2;
     std::unique_ptr<SimUsbDevice<Gen2BootloaderModel>> boot2;
+};
+
+// A window whose ticks are the test's, with one simulated device plugged in
+// from the start. Ready() waits until its connect sequence is answered and
+// taken in.
+template <typename Model>
+struct ConnectedWindow {
+    ConnectedWindow() : probe(*run.window)
+    {
+        probe.TakeOverTicks();
+        device = std::make_unique<SimUsbDevice<Model>>();
+    }
+    bool Ready(int timeoutMs = 15000)
+    {
+        return QTest::qWaitFor([this] { return probe.ParamValid() && probe.InfoValid(); }, timeoutMs)
+            && Drain(probe, *device);
+    }
+    // A read as the write-back sends it, answered and taken in.
+    bool Reread(uint8_t cmd)
+    {
+        probe.Send(cmd, QByteArray(), true);
+        return Drain(probe, *device);
+    }
+    // One write-back tick and what the device got from it.
+    QString Tick()
+    {
+        device->model.ClearReceived();
+        probe.SavingTickUsb();
+        return Drain(probe, *device) ? Commands(device->model) : QStringLiteral("(not drained)");
+    }
+    // The payload of the first message with this command since the last tick.
+    QByteArray Sent(uint8_t cmd) const
+    {
+        for (const SimMessage& m : device->model.Received())
+            if (m.cmd == cmd)
+                return m.payload;
+        return QByteArray();
+    }
+
+    WindowFixture run;
+    MainWindowProbe probe;
+    std::unique_ptr<SimUsbDevice<Model>> device;
 };

@@ -170,13 +170,10 @@ void tst_connection::logsEveryLinkState()
 
 void tst_connection::losingTheLastLinkResetsTheWindow()
 {
-    WindowFixture run;
-    MainWindowProbe probe(*run.window);
-    probe.TakeOverTicks();
-    UsbBench bench;
-    bench.Plug(Usb::Gen2);
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditSerialNumberMic")->text(), QStringLiteral("M24117"),
-                              15000);
+    ConnectedWindow<Gen2ApplicationModel> c;
+    QVERIFY(c.Ready());
+    const WindowFixture& run = c.run;
+    MainWindowProbe& probe = c.probe;
     // The device's network record filled the fields.
     QCOMPARE(run.Find<QLineEdit>("lineEditIpAddress")->text(), QStringLiteral("192.168.001.050"));
     QCOMPARE(run.Find<QLineEdit>("lineEditDnsName")->text(), QStringLiteral("KAVRIN-000042"));
@@ -185,7 +182,7 @@ void tst_connection::losingTheLastLinkResetsTheWindow()
     QVERIFY(probe.ParamValid() && probe.InfoValid() && probe.NetconfValid());
     LogCapture log;
 
-    bench.Unplug(Usb::Gen2);
+    c.device->frontEnd.Unplug();
     QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
                               15000);
     QVERIFY(!run.Find<QLabel>("labelConnectState")->isEnabled());
