@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "Commands.h"
+#include "DeviceModel.h"
 #include "SimRecords.h"
 #include "WidgetDriver.h"
 #include "app/MainWindowProbe.h"
@@ -27,6 +28,18 @@ inline void ShowPagesOf(QWidget* widget)
         if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
             stack->setCurrentWidget(w);
     }
+}
+
+// A second-generation application on USB whose connect sequence the window
+// has sent and taken the records of: what the device gets next is the test's.
+inline bool Gen2Settled(MainWindowProbe& probe, const DeviceModel& model, int timeoutMs = 15000)
+{
+    return QTest::qWaitFor(
+        [&] {
+            return probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
+                && model.ReceivedCount(CmdGetMicSerialNumber) > 0;
+        },
+        timeoutMs);
 }
 
 // The real window with a device's parameter record taken in through the reply

@@ -49,15 +49,6 @@ SimMessage Msg(uint8_t cmd, const QByteArray& payload = QByteArray())
     return SimMessage{cmd, payload};
 }
 
-// A device whose connect sequence has been answered, so whatever it gets
-// next comes from the test.
-template <typename Model>
-bool Settled(MainWindowProbe& probe, const SimUsbDevice<Model>& device, uint8_t lastOfSequence)
-{
-    return QTest::qWaitFor(
-        [&] { return probe.ParamValid() && device.model.ReceivedCount(lastOfSequence) > 0; }, 15000);
-}
-
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -116,7 +107,7 @@ void tst_commandbuttons::button()
     WindowFixture run({"-debug", "-cal"});
     MainWindowProbe probe(*run.window);
     SimUsbDevice<Gen2ApplicationModel> device;
-    QVERIFY(Settled(probe, device, CmdGetMicSerialNumber));
+    QVERIFY(Gen2Settled(probe, device.model));
     const int from = device.model.Received().size();
 
     if (!field.isEmpty()) {
@@ -140,7 +131,7 @@ void tst_commandbuttons::clockIsThePcsLocalTime()
     WindowFixture run;
     MainWindowProbe probe(*run.window);
     SimUsbDevice<Gen2ApplicationModel> device;
-    QVERIFY(Settled(probe, device, CmdGetMicSerialNumber));
+    QVERIFY(Gen2Settled(probe, device.model));
     const int from = device.model.Received().size();
 
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);

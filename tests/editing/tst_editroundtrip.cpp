@@ -54,7 +54,7 @@ void tst_editroundtrip::sliderReleaseIsWrittenAndReadBack()
     WindowFixture run;
     MainWindowProbe probe(*run.window);
     SimUsbDevice<Gen2ApplicationModel> device;
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && device.model.ReceivedCount(CmdGetMicSerialNumber) > 0, 15000);
+    QVERIFY(Gen2Settled(probe, device.model));
     QVERIFY(WidgetDriver::ShowActive(run.window.get()));
     auto* slider = run.Find<ThresholdSlider>("horizontalSliderGrYe_1");
     ShowPagesOf(slider);
@@ -186,9 +186,7 @@ void tst_editroundtrip::editOnEveryPage()
     WindowFixture run({"-cal"});
     MainWindowProbe probe(*run.window);
     SimUsbDevice<Gen2ApplicationModel> device;
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
-                                 && device.model.ReceivedCount(CmdGetMicSerialNumber) > 0,
-                             15000);
+    QVERIFY(Gen2Settled(probe, device.model));
     QVERIFY(!check(device.model));
 
     auto* widget = run.Find<QWidget>(control.toLatin1().constData());
