@@ -183,9 +183,10 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
-    // The states and hand-overs of objects the window does not own yet: the
-    // firmware updater, the first-generation bootloader client, the discovery
-    // dialog and the logged-day download (link/MainWindowLinks.cpp).
+    // The states and hand-overs of the other objects the supervision and the
+    // dispatcher reach: the firmware updater, the first-generation bootloader
+    // client and the logged-day download, which the window does not own yet,
+    // and the discovery dialog (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     void StartPreparedUpdate();

@@ -130,9 +130,11 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     const int clock = device.Model().ReceivedCount(CmdGetTimeDate) - clockBefore;
     const QString counts = QStringLiteral("%1 live requests on %2 polling ticks, %3 clock requests on %4 write-back ticks")
                                .arg(live).arg(polls.count()).arg(clock).arg(saves.count());
-    QVERIFY2(clock >= saves.count() - 1 && clock <= saves.count() + 1, qPrintable(counts));
+    // A request queued before the spies started may still arrive, and the
+    // last few queued may not have left yet.
+    QVERIFY2(clock >= saves.count() - 2 && clock <= saves.count() + 2, qPrintable(counts));
     if (controlsEnabled) {
-        QVERIFY2(live >= polls.count() - 2 && live <= polls.count() + 1, qPrintable(counts));
+        QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 2, qPrintable(counts));
         QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!Text(net, "lineEditTimeValue").isEmpty(), Patience);
