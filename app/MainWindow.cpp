@@ -7,6 +7,7 @@
 
 #include "Forms.h"
 #include "UIControls.h"
+#include "UdpBroadcast.h"
 #include "UserDialogs.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr ushort PidApplicationGen1 = 2;
 constexpr ushort PidApplicationGen2 = 3;
 constexpr ushort PidBootloaderGen2 = 0x0E9B;
+
+const char* const SearchedDeviceName = "Kavrin_mkII";
+constexpr int SearchDelayMs = 1000;
 
 UserDialogs& RealDialogs()
 {
@@ -32,11 +36,11 @@ QString MainWindow::DefaultIniPath()
 }
 
 MainWindow::MainWindow(QWidget* parent)
-    : MainWindow(QCoreApplication::arguments(), DefaultIniPath(), parent)
+    : MainWindow(QCoreApplication::arguments(), DefaultIniPath(), Discovery::Port, parent)
 {
 }
 
-MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWidget* parent)
+MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, quint16 discoveryPort, QWidget* parent)
     : QMainWindow(parent)
 {
     ui = std::make_unique<Ui_MainWindow>();
@@ -94,8 +98,27 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, QWi
     connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen2->setPollUsbEnabled(true);
 
-    // Then the firmware updater, the discovery dialog with its first search
-    // and the TCP link, each with its connections, in this order.
+    // The firmware updater is created and wired here, before the discovery.
+
+    // The first broadcast leaves now, before the window is shown.
+    DeviceSearch = std::make_unique<UdpBroadcast>(nullptr, discoveryPort);
+    connect(DeviceSearch.get(), &UdpBroadcast::SearchTimeOut, this, &MainWindow::DeviceSearchTimeOut);
+    DeviceSearch->setDeviceName(QString::fromLatin1(SearchedDeviceName));
+    DeviceSearch->setSearchDelay(SearchDelayMs);
+    DeviceSearch->SearchDevice();
+
+    // Its socket state reaches nothing. The loss goes to the supervision
+    // before the discovery searches again, so the search starts with the
+    // disconnected state shown.
+    TcpLink = std::make_unique<cTcpClient>();
+    connect(TcpLink.get(), &cTcpClient::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(TcpLink.get(), &cTcpClient::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(TcpLink.get(), &cTcpClient::MsgReceived, this, &MainWindow::ProcessMsg);
+    connect(TcpLink.get(), &cTcpClient::PollingInterval, this, &MainWindow::PollingTimerTcp);
+    connect(TcpLink.get(), &cTcpClient::SavingInterval, this, &MainWindow::SavingTimerTcp);
+    connect(DeviceSearch.get(), &UdpBroadcast::connectToServer, TcpLink.get(), &cTcpClient::connectToHost);
+    connect(TcpLink.get(), &cTcpClient::Error, DeviceSearch.get(), &UdpBroadcast::setErrorInfo);
+    connect(TcpLink.get(), &cTcpClient::IsDisConnected, DeviceSearch.get(), &UdpBroadcast::SearchDeviceOnDisconnected);
 
     // The DNS field stays unconnected: the device's DNS server follows its
     // gateway.
@@ -129,9 +152,16 @@ MainWindow::~MainWindow()
     // while it closes, and the form's edit widgets commit on the focus loss
     // that the window's end brings, when the window's members are gone.
     for (QObject* owned : std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(),
-                                                           UsbAppGen2.get(), TcpLink.get(), ResultTimer.get()})
+                                                           UsbAppGen2.get(), TcpLink.get(), DeviceSearch.get(),
+                                                           ResultTimer.get()})
         if (owned != nullptr)
             disconnect(owned, nullptr, this, nullptr);
+    // The TCP link reports the loss of an open connection while it closes;
+    // that must not start a search either.
+    if (TcpLink && DeviceSearch) {
+        disconnect(TcpLink.get(), nullptr, DeviceSearch.get(), nullptr);
+        disconnect(DeviceSearch.get(), nullptr, TcpLink.get(), nullptr);
+    }
     for (QObject* child : findChildren<QObject*>())
         disconnect(child, nullptr, this, nullptr);
 
@@ -143,6 +173,7 @@ MainWindow::~MainWindow()
     UsbBootGen2.reset();
     UsbAppGen2.reset();
     TcpLink.reset();
+    DeviceSearch.reset();
     ResultTimer.reset();
 
     // Once, after the last HID user is gone; the links never call it.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <QAbstractSocket>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -11,6 +12,7 @@
 #include <QTranslator>
 
 #include "ConnectionKind.h"
+#include "DiscoveryDatagram.h"
 #include "Records.h"
 
 class QComboBox;
@@ -26,6 +28,7 @@ class clsEqLabel;
 class clsEqSlider;
 class TimeSlotSpinBox;
 class TimeSlotTimeEdit;
+class UdpBroadcast;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -39,8 +42,11 @@ public:
     // The program's own start: its command line, the ini file beside the program.
     explicit MainWindow(QWidget* parent = nullptr);
     // Any command line and ini file, for tests and tools that run the window
-    // somewhere else than beside the program.
-    MainWindow(const QStringList& arguments, const QString& iniPath, QWidget* parent = nullptr);
+    // somewhere else than beside the program. discoveryPort is where the
+    // device search broadcasts and listens; only tests that must not hear
+    // each other's devices use another one.
+    MainWindow(const QStringList& arguments, const QString& iniPath, quint16 discoveryPort = Discovery::Port,
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The program's directory + "/Kv_configurator.ini".
@@ -67,6 +73,11 @@ private slots:
     void PollingTimerTcp();
     void SavingTimerUsb();
     void SavingTimerTcp();
+    // LAN discovery: the end of each search, the search button and the TCP
+    // socket's state, which nothing reports to it (link/MainWindowDiscovery.cpp).
+    void DeviceSearchTimeOut();
+    void on_pushButtonSearchDevice_clicked();
+    void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
     // Every message from the device (link/MainWindowDispatch.cpp).
     void ProcessMsg(uint cmd, uint8_t* data, uint size);
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
@@ -172,9 +183,10 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
-    // The states and hand-overs of objects the window does not own yet: the
-    // firmware updater, the first-generation bootloader client, the discovery
-    // dialog and the logged-day download (link/MainWindowLinks.cpp).
+    // The states and hand-overs of the other objects the supervision and the
+    // dispatcher reach: the firmware updater, the first-generation bootloader
+    // client and the logged-day download, which the window does not own yet,
+    // and the discovery dialog (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     void StartPreparedUpdate();
@@ -234,9 +246,8 @@ private:
     typeNetconfData Netconf{};
     typeNetconfData NetconfShadow{};
     bool NetconfValid = false;
-    // Null until the TCP link is built; every TCP path reads it as down.
     std::unique_ptr<cTcpClient> TcpLink;
-    // The discovery dialog is declared here once it is built.
+    std::unique_ptr<UdpBroadcast> DeviceSearch;  // a top-level dialog
     std::array<clsEqSlider*, 31> EqSliders{};  // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};
     bool ServiceMode = false;

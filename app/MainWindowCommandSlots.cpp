@@ -53,7 +53,7 @@ void MainWindow::on_pushButtonMicSensitivity_clicked()
 void MainWindow::on_pushButtonReboot_clicked()
 {
     StoreMsgInTxBuff(CmdReboot, nullptr, 0, false);
-    if (TcpLink && TcpLink->Connected())
+    if (TcpLink->Connected())
         TcpLink->disconnectFromHost(RebootDisconnectDelayMs);
 }
 

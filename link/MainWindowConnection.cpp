@@ -158,7 +158,7 @@ void MainWindow::PollingTimerUsb()
 
 void MainWindow::PollingTimerTcp()
 {
-    if (ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning() && TcpLink
+    if (ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
         && TcpLink->ApplicationConnected())
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }

@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
+#include "UdpBroadcast.h"
 #include "cTcpClient.h"
 
 LinkStates MainWindow::CurrentLinks() const
@@ -9,11 +10,9 @@ LinkStates MainWindow::CurrentLinks() const
     LinkStates links;
     // The first-generation bootloader client is read here once it exists;
     // until then it is down.
-    if (TcpLink) {
-        links.tcpConnected = TcpLink->Connected();
-        links.tcpApplication = TcpLink->ApplicationConnected();
-        links.tcpBootloader = TcpLink->BootloaderConnected();
-    }
+    links.tcpConnected = TcpLink->Connected();
+    links.tcpApplication = TcpLink->ApplicationConnected();
+    links.tcpBootloader = TcpLink->BootloaderConnected();
     links.usbBootloaderGen2 = UsbBootGen2->Connected();
     links.usbApplicationGen1 = UsbAppGen1->Connected();
     links.usbApplicationGen2 = UsbAppGen2->Connected();
@@ -41,16 +40,16 @@ void MainWindow::StartPreparedUpdate()
 {
 }
 
-// A TCP link is up: the device-search dialog is hidden here once the window
-// owns it. Until then no TCP link can come up either.
+// A TCP link is up: the device list the user picked from has done its work.
 void MainWindow::HideDeviceSearch()
 {
+    DeviceSearch->hide();
 }
 
 // The host of the last TCP connection; "0.0.0.0" while there was none.
 QString MainWindow::TcpHostname() const
 {
-    return TcpLink ? TcpLink->Hostname() : QStringLiteral("0.0.0.0");
+    return TcpLink->Hostname();
 }
 
 // The logged-day download takes these replies only while a download it

@@ -260,7 +260,7 @@ void MainWindow::RefreshSerialNumber(const uint8_t* data, uint size)
 {
     qDebug("ProcessMsg-> CmdGetSerialNumberKv size: %u", size);
     const bool application = size == 6 || size == 8;
-    if (TcpLink && TcpLink->Connected()) {
+    if (TcpLink->Connected()) {
         if (application)
             TcpLink->setApplicationConnected(true);
         else

@@ -95,6 +95,12 @@ void cTcpClient::setApplicationConnected(bool on)
         m_BootloaderConnected = false;
 }
 
+bool cTcpClient::Connecting() const
+{
+    const QAbstractSocket::SocketState state = m_Socket->state();
+    return state == QAbstractSocket::HostLookupState || state == QAbstractSocket::ConnectingState;
+}
+
 void cTcpClient::connectToHost(QString address, ushort port)
 {
     Log(QStringLiteral("cTcpClient::connectToServer host: %1, port: %2").arg(EscapeLogText(address), QString::number(port)));

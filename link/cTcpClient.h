@@ -43,6 +43,9 @@ public:
     QString Hostname() const { return m_Hostname; }
     ushort Port() const { return m_Port; }
     bool Connected() const { return m_Connected; }
+    // A connection was asked for and is not up yet (host lookup or the
+    // handshake); false once it is up, has failed or was aborted.
+    bool Connecting() const;
 
 signals:
     void IsConnected();

@@ -3,7 +3,7 @@
 // allows (it sends before it cuts, so one exchange takes two ticks: 50 a
 // second), and the CPU time the process spends per second while connected
 // and idle.
-//   scripts/netns.sh build/plain/bench/tcp/bench_tcp [seconds]
+//   scripts/netns.sh build/plain/bench/tcp/kv_bench_tcp [seconds]
 
 #include <algorithm>
 #include <cstdio>
@@ -41,7 +41,7 @@ void RunFor(int ms)
 int main(int argc, char** argv)
 {
     if (qgetenv("KV_IN_NETNS") != "1") {
-        std::fprintf(stderr, "bench_tcp opens sockets: run it through scripts/netns.sh\n");
+        std::fprintf(stderr, "kv_bench_tcp opens sockets: run it through scripts/netns.sh\n");
         return 2;
     }
     QCoreApplication app(argc, argv);

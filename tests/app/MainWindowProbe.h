@@ -9,6 +9,7 @@
 
 #include "MainWindow.h"
 #include "Records.h"
+#include "UdpBroadcast.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
 #include "cTcpClient.h"
@@ -59,6 +60,8 @@ public:
     cUsbHidLink* UsbAppGen1() { return w.UsbAppGen1.get(); }
     cUsbHidLink* UsbAppGen2() { return w.UsbAppGen2.get(); }
     cUsbHidLink* UsbBootGen2() { return w.UsbBootGen2.get(); }
+    cTcpClient* TcpLink() { return w.TcpLink.get(); }
+    UdpBroadcast* DeviceSearch() { return w.DeviceSearch.get(); }
 
     void ConnectionChange() { w.ConnectionChange(); }
     void PollingTickUsb() { w.PollingTimerUsb(); }
@@ -78,10 +81,8 @@ public:
             QObject::disconnect(link, &cUsbHidLink::PollingInterval, &w, nullptr);
             QObject::disconnect(link, &cUsbHidLink::SavingInterval, &w, nullptr);
         }
-        if (w.TcpLink) {
-            QObject::disconnect(w.TcpLink.get(), &cTcpClient::PollingInterval, &w, nullptr);
-            QObject::disconnect(w.TcpLink.get(), &cTcpClient::SavingInterval, &w, nullptr);
-        }
+        QObject::disconnect(w.TcpLink.get(), &cTcpClient::PollingInterval, &w, nullptr);
+        QObject::disconnect(w.TcpLink.get(), &cTcpClient::SavingInterval, &w, nullptr);
     }
 
 private:

@@ -22,15 +22,16 @@ inline QString MacText(int last)
     return QStringLiteral("02-4b-56-00-00-%1").arg(last, 2, 16, QLatin1Char('0'));
 }
 
-// Hears the broadcasts to a port of its own, as a device that never answers
-// does, and so keeps that port for one test while it lives.
+// Hears the broadcasts to a port of its own (a free one unless given), as a
+// device that never answers does, and so keeps that port for one test while
+// it lives.
 struct RequestListener {
     QUdpSocket socket;
     QVector<QByteArray> datagrams;
     QVector<qint64> arrivals; // ms since the listener was bound
     QElapsedTimer clock;
 
-    RequestListener()
+    explicit RequestListener(quint16 port = 0)
     {
         QObject::connect(&socket, &QUdpSocket::readyRead, [this] {
             while (socket.hasPendingDatagrams()) {
@@ -38,7 +39,7 @@ struct RequestListener {
                 arrivals.append(clock.elapsed());
             }
         });
-        socket.bind(QHostAddress::Broadcast, 0, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+        socket.bind(QHostAddress::Broadcast, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
         clock.start();
     }
     quint16 Port() const { return socket.localPort(); }

@@ -1,13 +1,11 @@
 #include <QComboBox>
-#include <QLCDNumber>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QtTest>
 
-#include "LiveView.h"
+#include "LiveLevels.h"
 #include "SimRecords.h"
 #include "SimUsbDevice.h"
 #include "app/WindowFixture.h"
@@ -19,27 +17,6 @@ constexpr int Patience = 20000; // ms; the links run on their own timers
 QString Text(const WindowFixture& run, const char* name)
 {
     return run.Find<QLineEdit>(name)->text();
-}
-
-// The commands a device got apart from the clock request and the live
-// request, which the ticks add at their own pace.
-QString WithoutTicks(const DeviceModel& model)
-{
-    QStringList parts;
-    for (int cmd : model.ReceivedCommands())
-        if (cmd != CmdGetTimeDate && cmd != CmdGetLiveValues)
-            parts << QString::number(cmd);
-    return parts.join(QLatin1Char(' '));
-}
-
-bool ShowsLiveLevels(const WindowFixture& run, MainWindowProbe& probe)
-{
-    const LiveData& live = probe.Live();
-    auto* top = run.Find<QLCDNumber>("lcdNumberTopDisplay");
-    auto* right = run.Find<QLCDNumber>("lcdNumberBottomRightDisplay");
-    return live.display[0].level > 0 && top->intValue() == live.display[0].level
-        && right->intValue() == live.display[2].level && top->styleSheet() != QLatin1String(LiveStyle::Black)
-        && run.Find<QProgressBar>("progressBarVu")->value() == live.vuValue;
 }
 
 } // namespace

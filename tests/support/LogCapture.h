@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -20,6 +22,9 @@ public:
     LogCapture& operator=(const LogCapture&) = delete;
 
     QStringList lines;
+    // Runs for every line as it is logged, for tests that look at the state
+    // of things at the moment a line is written.
+    std::function<void(const QString&)> onLine;
 
     QStringList Lines() const { return lines; }
     int Count(const QString& line) const { return lines.count(line); }
@@ -45,6 +50,8 @@ private:
         if (self == nullptr)
             return;
         self->lines.append(text);
+        if (self->onLine)
+            self->onLine(text);
         if (self->previous)
             self->previous(type, context, text);
     }

@@ -1,4 +1,5 @@
 #include <climits>
+#include <memory>
 
 #include <QElapsedTimer>
 #include <QMetaProperty>
@@ -57,6 +58,8 @@ private slots:
     void properties();
     void connectionLifecycle();
     void refusedConnectionReportsError();
+    void connectingUntilUpOrGone_data();
+    void connectingUntilUpOrGone();
     void stateTexts_data();
     void stateTexts();
     void pollingAndSavingTicksOnlyWhileConnected();
@@ -553,6 +556,52 @@ void tst_tcpclient::refusedConnectionReportsError()
     QCOMPARE(connects.count(), 0);
     QCOMPARE(disconnects.count(), 0);
     QVERIFY(!client.Connected());
+}
+
+void tst_tcpclient::connectingUntilUpOrGone_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<bool>("connectedAfter");
+    QTest::newRow("the device accepts") << "accepted" << true;
+    QTest::newRow("aborted while connecting") << "aborted" << false;
+    QTest::newRow("the device refuses") << "refused" << false;
+}
+
+// Connecting covers the time from connectToHost until the link is up or the
+// attempt has ended, and neither of the two ends.
+void tst_tcpclient::connectingUntilUpOrGone()
+{
+    QFETCH(QString, end);
+    QFETCH(bool, connectedAfter);
+
+    ScriptedDevice device;
+    auto server = std::make_unique<SimTcpServer>(device);
+    QVERIFY(server->Listen(QHostAddress::LocalHost, 0));
+    const quint16 port = server->ServerPort();
+    if (end == QLatin1String("refused"))
+        server.reset();
+
+    cTcpClient client;
+    QVERIFY(!client.Connecting());
+    QSignalSpy errors(&client, &cTcpClient::Error);
+    client.connectToHost(QStringLiteral("127.0.0.1"), port);
+    QVERIFY(client.Connecting());
+    QVERIFY(!client.Connected());
+
+    if (end == QLatin1String("accepted"))
+        QTRY_VERIFY(client.Connected());
+    else if (end == QLatin1String("aborted"))
+        client.disconnectFromHost(0);
+    else
+        QTRY_COMPARE(errors.count(), 1);
+    QVERIFY(!client.Connecting());
+    QCOMPARE(client.Connected(), connectedAfter);
+
+    if (connectedAfter) {
+        client.disconnectFromHost(0);
+        QVERIFY(!client.Connecting());
+        QVERIFY(!client.Connected());
+    }
 }
 
 void tst_tcpclient::stateTexts_data()

@@ -1,0 +1,45 @@
+#include "MainWindow.h"
+
+#include <QtDebug>
+
+#include "UdpBroadcast.h"
+#include "cTcpClient.h"
+
+// Every search ends here: no device, search again; one, connect to it;
+// several, let the user pick one.
+void MainWindow::DeviceSearchTimeOut()
+{
+    const QVector<UdpBroadcast::FoundDevice>& devices = DeviceSearch->Devices();
+    for (int n = 0; n < devices.size(); ++n) {
+        qDebug().noquote() << QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, IP:  %2")
+                                  .arg(n + 1)
+                                  .arg(devices.at(n).address);
+        qDebug().noquote() << QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, MAC: %2")
+                                  .arg(n + 1)
+                                  .arg(devices.at(n).mac);
+    }
+
+    // With a connection up or on its way, connecting again would abort it,
+    // and the abort's own search would end in this case again, for ever.
+    if (TcpLink->Connected() || TcpLink->Connecting())
+        return;
+
+    if (DeviceSearch->DevicesFound() == 0)
+        DeviceSearch->SearchDevice();
+    else if (DeviceSearch->DevicesFound() == 1)
+        TcpLink->connectToHost(devices.first().address, cTcpClient::DefaultPort);
+    else
+        DeviceSearch->show();
+}
+
+// The link's loss starts the next search.
+void MainWindow::on_pushButtonSearchDevice_clicked()
+{
+    if (TcpLink->Connected())
+        TcpLink->disconnectFromHost(0);
+}
+
+void MainWindow::TcpHandleStateChange(QAbstractSocket::SocketState socketState)
+{
+    qDebug() << "SocketState: " << socketState;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLCDNumber>
+#include <QProgressBar>
+#include <QString>
+#include <QStringList>
+
+#include "Commands.h"
+#include "DeviceModel.h"
+#include "LiveView.h"
+#include "Records.h"
+#include "app/MainWindowProbe.h"
+#include "app/WindowFixture.h"
+
+// The commands a device got apart from the clock request and the live
+// request, which the ticks add at their own pace.
+inline QString WithoutTicks(const DeviceModel& model)
+{
+    QStringList parts;
+    for (int cmd : model.ReceivedCommands())
+        if (cmd != CmdGetTimeDate && cmd != CmdGetLiveValues)
+            parts << QString::number(cmd);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The live page shows the last live record the window took in, in colour.
+inline bool ShowsLiveLevels(const WindowFixture& run, MainWindowProbe& probe)
+{
+    const LiveData& live = probe.Live();
+    auto* top = run.Find<QLCDNumber>("lcdNumberTopDisplay");
+    auto* right = run.Find<QLCDNumber>("lcdNumberBottomRightDisplay");
+    return live.display[0].level > 0 && top->intValue() == live.display[0].level
+        && right->intValue() == live.display[2].level && top->styleSheet() != QLatin1String(LiveStyle::Black)
+        && run.Find<QProgressBar>("progressBarVu")->value() == live.vuValue;
+}
