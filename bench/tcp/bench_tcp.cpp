@@ -8,35 +8,16 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
+#include "BenchClock.h"
 #include "Commands.h"
 #include "Gen2ApplicationModel.h"
 #include "SimTcpServer.h"
 #include "cTcpClient.h"
-
-namespace {
-
-double CpuSeconds()
-{
-    timespec ts {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-void RunFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -81,21 +62,21 @@ int main(int argc, char** argv)
     client.TcpStoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
     QElapsedTimer clock;
     clock.start();
-    RunFor(seconds * 1000);
+    BenchClock::RunFor(seconds * 1000);
     const double busySeconds = double(clock.elapsed()) / 1000.0;
     const double rate = double(exchanges) / busySeconds;
     busy = false;
-    RunFor(100);
+    BenchClock::RunFor(100);
 
     const double bound = 1000.0 / (2.0 * cTcpClient::ServiceInterval);
     std::printf("exchanges: %ld in %.2f s = %.1f per second; design bound %.0f per second; ratio %.3f\n",
                 exchanges, busySeconds, rate, bound, rate / bound);
 
-    const double cpuStart = CpuSeconds();
+    const double cpuStart = BenchClock::CpuSeconds();
     clock.restart();
-    RunFor(seconds * 1000);
+    BenchClock::RunFor(seconds * 1000);
     const double idleSeconds = double(clock.elapsed()) / 1000.0;
-    const double cpu = CpuSeconds() - cpuStart;
+    const double cpu = BenchClock::CpuSeconds() - cpuStart;
     std::printf("idle while connected: %.2f ms CPU per second (%.3f%% of one core) over %.2f s\n",
                 1000.0 * cpu / idleSeconds, 100.0 * cpu / idleSeconds, idleSeconds);
     return client.Connected() ? 0 : 1;

@@ -6,15 +6,14 @@
 //  (b) the CPU time the process spends per second while the device is open
 //      and idle.
 
-#include <ctime>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 
+#include "BenchClock.h"
 #include "Commands.h"
 #include "Gen2ApplicationModel.h"
 #include "HidFrontEnd.h"
@@ -22,20 +21,6 @@
 #include "cApplication.h"
 
 namespace {
-
-double CpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
-
-void RunFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 void QuietLog(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
@@ -60,12 +45,12 @@ int main(int argc, char* argv[])
     QObject::connect(&link, &cApplication::IsConnected, [&] { connected = true; });
     link.setPollUsbEnabled(true);
     for (int i = 0; i < 50 && !connected; ++i)
-        RunFor(100);
+        BenchClock::RunFor(100);
     if (!connected) {
         std::fprintf(stderr, "the simulated device did not connect\n");
         return 1;
     }
-    RunFor(50);
+    BenchClock::RunFor(50);
 
     // (a) a long transfer: keep a few records queued, one more per status reply.
     const auto* record = reinterpret_cast<const uint8_t*>(&model.parameters);
@@ -87,12 +72,12 @@ int main(int argc, char* argv[])
     const int sentBefore = frontEnd.ReportsSent() + frontEnd.AcknowledgesSent();
     QElapsedTimer wall;
     wall.start();
-    RunFor(seconds * 1000);
+    BenchClock::RunFor(seconds * 1000);
     const double elapsed = wall.elapsed() / 1000.0;
     const int written = bus.WriteCalls(id) - writesBefore;
     const int received = frontEnd.ReportsSent() + frontEnd.AcknowledgesSent() - sentBefore;
     transferring = false;
-    RunFor(300); // let the queued records drain before the idle measurement
+    BenchClock::RunFor(300); // let the queued records drain before the idle measurement
     const double perSecond = written / elapsed;
     std::printf("transfer: %d parameter records (%d reports written, %d received) in %.2f s\n", statusReplies,
                 written, received, elapsed);
@@ -102,11 +87,11 @@ int main(int argc, char* argv[])
 
     // (b) connected and idle.
     const int readsBefore = bus.ReadCalls(id);
-    const double cpuBefore = CpuSeconds();
+    const double cpuBefore = BenchClock::CpuSeconds();
     wall.restart();
-    RunFor(seconds * 1000);
+    BenchClock::RunFor(seconds * 1000);
     const double idleWall = wall.elapsed() / 1000.0;
-    const double cpu = CpuSeconds() - cpuBefore;
+    const double cpu = BenchClock::CpuSeconds() - cpuBefore;
     std::printf("idle: %.1f ms CPU per second (%.2f %% of one core), %.0f service ticks per second\n",
                 1000.0 * cpu / idleWall, 100.0 * cpu / idleWall, (bus.ReadCalls(id) - readsBefore) / idleWall);
     return link.Connected() ? 0 : 1;

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <ctime>
+
+#include <QEventLoop>
+#include <QTimer>
+
+// What the link benchmarks time with: the process's own CPU clock, and a run
+// of the event loop for a fixed time so the links' timers do their work.
+namespace BenchClock {
+
+inline double CpuSeconds()
+{
+    timespec ts {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+inline void RunFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace BenchClock
