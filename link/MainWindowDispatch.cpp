@@ -28,25 +28,6 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     // The links deliver byte codes only.
     const auto code = uint8_t(cmd);
     switch (cmd) {
-    case CmdDebug:
-    case CmdSwitchPressed:
-    case CmdGetCurSampleNo:
-        Log(ReplyLog::Bytes(code, data, size));
-        break;
-    case CmdFat32Error:
-    case CmdLog:
-    case CmdFat32Dir:
-    case CmdFat32Deleted:
-        Log(ReplyLog::Text(code, data, size));
-        break;
-    case CmdGetdBAsample:
-    case CmdGetdBCsample:
-    case CmdGetdBsample:
-    case CmdGetmVSample:
-    case CmdGetPreAmpGain:
-    case CmdGetMicSens:
-        Log(ReplyLog::Sample(code, data, size));
-        break;
     case CmdCalibratePreAmp:
     case CmdCalibrateMicSens:
         ProcessCalibrationResult(cmd, data, size);
@@ -72,15 +53,6 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     case CmdGetEthParameters:
         RefreshNetwork(data, size);
         break;
-    case CmdSetParameters:
-    case CmdSetInforMation:
-    case CmdSetTimeDate:
-    case CmdSetSerialNumber:
-    case CmdSetMicSerialNumber:
-    case CmdSetEthParameters:
-        // Only logged: the re-read that follows a write shows the device's values.
-        Log(ReplyLog::Status(code, data, size));
-        break;
     case CmdFactoryParameters:
     case CmdFactoryInformation:
     case CmdFactoryEthParameters:
@@ -96,10 +68,6 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
         break;
     case CmdDisableLiveMode:
         qDebug("ProcessMsg-> CmdDisableLiveMode: LivedMode disabled");
-        break;
-    case CmdCreateSampleFile:
-    case CmdGetSamplesSectorCount:
-        Log(ReplyLog::Count(code, data, size));
         break;
     case CmdGraphLegend:
     case CmdGraphSamples:
@@ -134,11 +102,11 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     case cmdINFO_APP:
         ProcessFirmwareInfo(cmd, data, size);
         break;
-    case cmdINFO_SPI:
-        Log(ReplyLog::SerialFlash(data, size));
-        break;
     default:
-        Log(ReplyLog::Unlisted(code, data, size));
+        // Replies that only go to the log (the answer to a set command among
+        // them: the re-read that follows shows the device's values), and
+        // codes the tool does not know.
+        Log(ReplyLog::Lines(code, data, size));
         break;
     }
 }

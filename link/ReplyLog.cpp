@@ -202,4 +202,40 @@ QStringList Unlisted(uint8_t cmd, const uint8_t* data, unsigned size)
     return lines;
 }
 
+QStringList Lines(uint8_t cmd, const uint8_t* data, unsigned size)
+{
+    switch (cmd) {
+    case CmdDebug:
+    case CmdSwitchPressed:
+    case CmdGetCurSampleNo:
+        return Bytes(cmd, data, size);
+    case CmdFat32Error:
+    case CmdLog:
+    case CmdFat32Dir:
+    case CmdFat32Deleted:
+        return Text(cmd, data, size);
+    case CmdGetdBAsample:
+    case CmdGetdBCsample:
+    case CmdGetdBsample:
+    case CmdGetmVSample:
+    case CmdGetPreAmpGain:
+    case CmdGetMicSens:
+        return Sample(cmd, data, size);
+    case CmdSetParameters:
+    case CmdSetInforMation:
+    case CmdSetTimeDate:
+    case CmdSetSerialNumber:
+    case CmdSetMicSerialNumber:
+    case CmdSetEthParameters:
+        return Status(cmd, data, size);
+    case CmdCreateSampleFile:
+    case CmdGetSamplesSectorCount:
+        return Count(cmd, data, size);
+    case cmdINFO_SPI:
+        return SerialFlash(data, size);
+    default:
+        return Unlisted(cmd, data, size);
+    }
+}
+
 } // namespace ReplyLog

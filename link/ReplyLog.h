@@ -32,4 +32,8 @@ QStringList SerialFlash(const uint8_t* data, unsigned size);
 // Any code the tool does not know, with every payload byte.
 QStringList Unlisted(uint8_t cmd, const uint8_t* data, unsigned size);
 
+// The lines of a log-only reply, by its code: one of the above; a code none
+// of them is for is Unlisted.
+QStringList Lines(uint8_t cmd, const uint8_t* data, unsigned size);
+
 } // namespace ReplyLog

@@ -20,43 +20,9 @@ const uint8_t* Data(const QByteArray& b)
     return reinterpret_cast<const uint8_t*>(b.constData());
 }
 
-// Runs the log function that the dispatcher uses for the code.
 QStringList Lines(int cmd, const QByteArray& payload)
 {
-    const uint8_t c = uint8_t(cmd);
-    const unsigned n = unsigned(payload.size());
-    switch (c) {
-    case CmdDebug:
-    case CmdSwitchPressed:
-    case CmdGetCurSampleNo:
-        return ReplyLog::Bytes(c, Data(payload), n);
-    case CmdFat32Error:
-    case CmdLog:
-    case CmdFat32Dir:
-    case CmdFat32Deleted:
-        return ReplyLog::Text(c, Data(payload), n);
-    case CmdGetdBAsample:
-    case CmdGetdBCsample:
-    case CmdGetdBsample:
-    case CmdGetmVSample:
-    case CmdGetPreAmpGain:
-    case CmdGetMicSens:
-        return ReplyLog::Sample(c, Data(payload), n);
-    case CmdSetParameters:
-    case CmdSetInforMation:
-    case CmdSetTimeDate:
-    case CmdSetSerialNumber:
-    case CmdSetMicSerialNumber:
-    case CmdSetEthParameters:
-        return ReplyLog::Status(c, Data(payload), n);
-    case CmdCreateSampleFile:
-    case CmdGetSamplesSectorCount:
-        return ReplyLog::Count(c, Data(payload), n);
-    case cmdINFO_SPI:
-        return ReplyLog::SerialFlash(Data(payload), n);
-    default:
-        return ReplyLog::Unlisted(c, Data(payload), n);
-    }
+    return ReplyLog::Lines(uint8_t(cmd), Data(payload), unsigned(payload.size()));
 }
 
 } // namespace
