@@ -2,14 +2,14 @@
 # Installs, with apt-get, whatever the build, the tests and the demo need and
 # the machine lacks. Safe to run again: it only installs missing packages.
 #   sh scripts/deps.sh [run]
-# "run" adds what scripts/run.sh needs besides: the X tools that find the
-# tool's window and take its screenshot.
+# "run" adds what scripts/run.sh needs besides: the X server it falls back
+# to and the X tools that find the tool's window and take its screenshot.
 set -eu
-packages="cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev-tools \
-libqt5svg5-dev libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 \
-util-linux xvfb xauth"
+# qttools5-dev holds the CMake package of the translation tools.
+packages="cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools \
+libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 util-linux"
 if [ "${1:-}" = run ]; then
-  packages="$packages x11-utils imagemagick"
+  packages="$packages xvfb xauth x11-utils imagemagick"
 fi
 missing=""
 for p in $packages; do

@@ -18,6 +18,7 @@ if [ "${1:-}" = "--all" ]; then
   shift
 fi
 build=${1:-$top/build/plain}
+sh "$top/scripts/deps.sh"
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DKV_WERROR=ON
 fi
