@@ -10,8 +10,6 @@ namespace {
 constexpr int SlotsInRecord = 4;
 constexpr uint32_t EarliestStart = 0x000100; // 00:01:00
 constexpr uint32_t LatestStart = 0x235900;   // 23:59:00
-// The digit fields of a BcdTime; the other bits belong to the device.
-constexpr uint32_t TimeDigits = 0x3F7F7F;
 constexpr int32_t SecondsPerDay = 24 * 60 * 60;
 
 } // namespace
@@ -62,5 +60,5 @@ uint32_t MainWindow::CorrectTimeStamp(uint32_t aTime, int32_t Correction)
     int32_t moved = (seconds + (Correction % (24 * 60)) * 60) % SecondsPerDay;
     if (moved < 0)
         moved += SecondsPerDay;
-    return (aTime & ~TimeDigits) | Bcd::FromTime(moved / 3600, moved / 60 % 60, moved % 60);
+    return Bcd::WithTime(aTime, moved / 3600, moved / 60 % 60, moved % 60);
 }

@@ -2,6 +2,9 @@
 
 namespace {
 
+// The bits of a BcdTime that hold its six digits.
+constexpr uint32_t TimeDigitBits = 0x003F7F7F;
+
 uint32_t Digits(int value)
 {
     return uint32_t(((value / 10) % 10) << 4 | (value % 10));
@@ -19,6 +22,16 @@ uint32_t FromTime(int hours, int minutes, int seconds)
 uint32_t FromTime(const QTime& time)
 {
     return FromTime(time.hour(), time.minute(), time.second());
+}
+
+uint32_t WithTime(uint32_t t, int hours, int minutes, int seconds)
+{
+    return (t & ~TimeDigitBits) | FromTime(hours, minutes, seconds);
+}
+
+uint32_t WithTime(uint32_t t, const QTime& time)
+{
+    return WithTime(t, time.hour(), time.minute(), time.second());
 }
 
 int Hours(uint32_t t)

@@ -12,6 +12,10 @@ namespace Bcd {
 
 uint32_t FromTime(int hours, int minutes, int seconds);
 uint32_t FromTime(const QTime& time);
+// The word with its digits replaced by the time; its other bits belong to
+// the device and stay as they are.
+uint32_t WithTime(uint32_t bcdTime, int hours, int minutes, int seconds);
+uint32_t WithTime(uint32_t bcdTime, const QTime& time);
 int Hours(uint32_t bcdTime);
 int Minutes(uint32_t bcdTime);
 int Seconds(uint32_t bcdTime);

@@ -5,13 +5,6 @@
 #include "Bcd.h"
 #include "CommitEvent.h"
 
-namespace {
-
-// The bits of a BCD time word that hold its six digits.
-constexpr uint32_t DigitBits = 0x003F7F7F;
-
-} // namespace
-
 TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent)
     : QTimeEdit(parent)
 {
@@ -27,7 +20,7 @@ TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent)
 
 void TimeSlotTimeEdit::reemitTimeChanged(QTime time)
 {
-    TimeStamp = (TimeStamp & ~DigitBits) | Bcd::FromTime(time);
+    TimeStamp = Bcd::WithTime(TimeStamp, time);
     emit TimeStampChanged(TimeStamp, Day);
 }
 
