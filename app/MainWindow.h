@@ -183,15 +183,12 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
-    // The states and hand-overs of the other objects the supervision and the
-    // dispatcher reach: the firmware updater, the first-generation bootloader
-    // client and the logged-day download, which the window does not own yet,
-    // and the discovery dialog (link/MainWindowLinks.cpp).
+    // The states and hand-overs of the objects the window does not own yet:
+    // the firmware updater, the first-generation bootloader client and the
+    // logged-day download (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     void StartPreparedUpdate();
-    void HideDeviceSearch();
-    QString TcpHostname() const;
     void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
     void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);

@@ -73,9 +73,6 @@ enum KvCommand : uint8_t {
     cmdINFO_SPI = 253,
 };
 
-// The largest payload any link carries.
-constexpr unsigned KvMaxPayload = 900;
-
 // Reply to every set and restore command: one byte, 0 = done, anything else is
 // the device's error code.
 struct StatusReply {

@@ -29,12 +29,6 @@ bool IsTcpKind(ConnectionKind kind)
         || kind == ConnectionKind::TcpModeUnknown;
 }
 
-bool IsApplicationKind(ConnectionKind kind)
-{
-    return kind == ConnectionKind::TcpApplication || kind == ConnectionKind::UsbApplicationGen1
-        || kind == ConnectionKind::UsbApplicationGen2;
-}
-
 QVector<QueuedCommand> ConnectSequence(ConnectionKind kind)
 {
     // The second generation's firmware identity: both info blocks, both image

@@ -32,7 +32,6 @@ struct LinkStates {
 ConnectionKind DecideConnectionKind(const LinkStates& links);
 
 bool IsTcpKind(ConnectionKind kind);
-bool IsApplicationKind(ConnectionKind kind);
 
 // One message of a connect sequence; every one has an empty payload.
 struct QueuedCommand {

@@ -1,7 +1,5 @@
 #include "DiscoveryDatagram.h"
 
-#include <QStringList>
-
 namespace Discovery {
 
 QByteArray DiscoveryRequest()
@@ -19,10 +17,7 @@ std::optional<DiscoveryReply> ParseDiscoveryReply(const QByteArray& datagram)
     if (datagram.size() != ReplySize)
         return std::nullopt;
     DiscoveryReply reply;
-    QStringList pairs;
-    for (int i = MacOffset; i < MacOffset + MacSize; ++i)
-        pairs << QStringLiteral("%1").arg(uint(uint8_t(datagram.at(i))), 2, 16, QLatin1Char('0'));
-    reply.mac = pairs.join(QLatin1Char('-'));
+    reply.mac = QString::fromLatin1(datagram.mid(MacOffset, MacSize).toHex('-'));
     const QByteArray field = datagram.mid(NameOffset, NameSize);
     const int end = field.indexOf('\0');
     reply.name = QString::fromLatin1(end < 0 ? field : field.left(end));

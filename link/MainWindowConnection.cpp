@@ -6,6 +6,7 @@
 
 #include "Commands.h"
 #include "Forms.h"
+#include "UdpBroadcast.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
 #include "cTcpClient.h"
@@ -43,10 +44,11 @@ void MainWindow::ConnectionChange()
 
     const ConnectionKind kind = DecideConnectionKind(links);
     if (IsTcpKind(kind)) {
-        HideDeviceSearch();
+        // The device list the user picked from has done its work.
+        DeviceSearch->hide();
         ui->groupBoxNetwork->setEnabled(true);
     }
-    ui->labelConnectText->setText(ConnectionText(kind, TcpHostname()));
+    ui->labelConnectText->setText(ConnectionText(kind, TcpLink->Hostname()));
     ui->labelConnectState->setEnabled(kind != ConnectionKind::None);
 
     switch (kind) {

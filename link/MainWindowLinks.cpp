@@ -2,7 +2,6 @@
 
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
-#include "UdpBroadcast.h"
 #include "cTcpClient.h"
 
 LinkStates MainWindow::CurrentLinks() const
@@ -38,18 +37,6 @@ bool MainWindow::Gen1BootloaderUpdateRunning() const
 // it exists. Until then no image can have been prepared.
 void MainWindow::StartPreparedUpdate()
 {
-}
-
-// A TCP link is up: the device list the user picked from has done its work.
-void MainWindow::HideDeviceSearch()
-{
-    DeviceSearch->hide();
-}
-
-// The host of the last TCP connection; "0.0.0.0" while there was none.
-QString MainWindow::TcpHostname() const
-{
-    return TcpLink->Hostname();
 }
 
 // The logged-day download takes these replies only while a download it

@@ -192,7 +192,8 @@ void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
 
     if (dhcp) {
         // The device's own addresses are not in the record while DHCP hands them out.
-        const QString host = TcpHostname();
+        // The host of the last TCP connection; "0.0.0.0" while there was none.
+        const QString host = TcpLink->Hostname();
         LogLine("ProcessMsg-> CmdGetEthParameters IP: ", host);
         ui->lineEditIpAddress->SetPaddedAddress(host);
         qDebug("ProcessMsg-> CmdGetEthParameters GW: 0.0.0.0");

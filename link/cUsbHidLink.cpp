@@ -209,7 +209,7 @@ int cUsbHidLink::UsbWriteNextReport()
 
 void cUsbHidLink::UsbRescan()
 {
-    deviceList = hid_enumerate(twin.vendorId, productId);
+    hid_device_info* const deviceList = hid_enumerate(twin.vendorId, productId);
     hid_device_info* last = nullptr;
     for (hid_device_info* info = deviceList; info != nullptr; info = info->next) {
         qDebug("Device Found - type: %04hx %04hx", info->vendor_id, info->product_id);
@@ -231,7 +231,6 @@ void cUsbHidLink::UsbRescan()
             UsbNotOpened(RescanTick); // a device without access rights must not flood the log every tick
     }
     hid_free_enumeration(deviceList);
-    deviceList = nullptr;
 }
 
 void cUsbHidLink::UsbOpened()
@@ -267,7 +266,6 @@ void cUsbHidLink::UsbDisableOnError()
     if (device != nullptr)
         hid_close(device);
     device = nullptr;
-    deviceList = nullptr;
     waiting = false;
     inFlightCommand = 0;
     readIndex = 0;

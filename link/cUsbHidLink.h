@@ -28,7 +28,7 @@ class cUsbHidLink : public QObject {
 
 public:
     static constexpr int RingSlots = 100;
-    static constexpr int MaxMessage = 900;
+    static constexpr int MaxMessage = HidReport::MaxPackets * HidReport::MaxData;
 
     ~cUsbHidLink() override;
 
@@ -85,7 +85,6 @@ private:
     ushort productId;
     bool pollEnabled = false;
     bool connectedFlag = false;
-    hid_device_info* deviceList = nullptr;
     hid_device_* device = nullptr;
     HidReport ring[RingSlots] = {};
     bool replyExpected[RingSlots] = {};
