@@ -3,12 +3,11 @@
 #include <QTimer>
 
 #include "Forms.h"
+#include "LiveView.h"
 
 namespace {
 
 constexpr int ResultShownMs = 10000;
-
-const QString Black = QStringLiteral("color:black;");
 
 } // namespace
 
@@ -71,19 +70,20 @@ void MainWindow::ControlsSetDisabled(bool IsDisabled)
 
 void MainWindow::ResetLivePage(bool bootloaderConnected)
 {
+    const QString black = QLatin1String(LiveStyle::Black);
     if (bootloaderConnected) {
         ui->lcdNumberTopDisplay->display(QStringLiteral("E3"));
-        ui->lcdNumberTopDisplay->setStyleSheet(QStringLiteral("color:red;"));
+        ui->lcdNumberTopDisplay->setStyleSheet(QLatin1String(LiveStyle::Red));
     } else {
         ui->lcdNumberTopDisplay->display(0);
-        ui->lcdNumberTopDisplay->setStyleSheet(Black);
+        ui->lcdNumberTopDisplay->setStyleSheet(black);
     }
-    ui->labelTopDisplayFilter->setStyleSheet(Black);
+    ui->labelTopDisplayFilter->setStyleSheet(black);
     ui->labelTopDisplayFilter->setText(QStringLiteral("dB"));
     ui->lcdDisplayTopLeq->display(0);
-    ui->lcdDisplayTopLeq->setStyleSheet(Black);
+    ui->lcdDisplayTopLeq->setStyleSheet(black);
     for (QLabel* label : {ui->labelTopLeq, ui->labelTopLeqSec, ui->labelTopLeqMin})
-        label->setStyleSheet(Black);
+        label->setStyleSheet(black);
 
     struct BottomDisplay {
         QLCDNumber* level;
@@ -99,20 +99,18 @@ void MainWindow::ResetLivePage(bool bootloaderConnected)
     };
     for (const BottomDisplay& d : bottoms) {
         d.level->display(0);
-        d.level->setStyleSheet(Black);
+        d.level->setStyleSheet(black);
         d.leq->display(0);
-        d.leq->setStyleSheet(Black);
-        d.filter->setStyleSheet(Black);
+        d.leq->setStyleSheet(black);
+        d.filter->setStyleSheet(black);
         d.filter->setText(QStringLiteral("dB"));
         for (QLabel* label : d.leqLabels)
-            label->setStyleSheet(Black);
+            label->setStyleSheet(black);
     }
 
     // A full bar in dark colours: no level is known.
     ui->progressBarVu->setValue(ui->progressBarVu->maximum());
-    ui->progressBarVu->setStyleSheet(
-        QStringLiteral("QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                       "stop:0 black, stop:1 rgb(72, 72, 72));}"));
+    ui->progressBarVu->setStyleSheet(QLatin1String(LiveStyle::VuOff));
 
     if (bootloaderConnected)
         ui->lineEditSerialNumberMic->clear();
