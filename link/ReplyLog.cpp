@@ -73,10 +73,6 @@ QString Capacity(uint8_t code)
     }
 }
 
-} // namespace
-
-namespace ReplyLog {
-
 QStringList Bytes(uint8_t cmd, const uint8_t* data, unsigned size)
 {
     QStringList lines;
@@ -201,6 +197,10 @@ QStringList Unlisted(uint8_t cmd, const uint8_t* data, unsigned size)
         lines << QStringLiteral("ProcessMsg-> default: pData[%1]: %2").arg(i).arg(Hex2(data[i]));
     return lines;
 }
+
+} // namespace
+
+namespace ReplyLog {
 
 QStringList Lines(uint8_t cmd, const uint8_t* data, unsigned size)
 {

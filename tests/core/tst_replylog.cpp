@@ -152,7 +152,7 @@ void tst_replylog::textIsReadOnlyWithinItsSize()
 {
     // No terminating zero: the text ends where the payload ends.
     const char buffer[8] = {'a', 'b', 'c', 'X', 'X', 'X', 'X', 'X'};
-    QCOMPARE(ReplyLog::Text(CmdLog, reinterpret_cast<const uint8_t*>(buffer), 3),
+    QCOMPARE(ReplyLog::Lines(CmdLog, reinterpret_cast<const uint8_t*>(buffer), 3),
              QStringList{"ProcessMsg-> CmdLog: abc"});
 }
 
