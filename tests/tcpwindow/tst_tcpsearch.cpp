@@ -59,18 +59,21 @@ void tst_tcpsearch::silentNetwork()
     net.Open();
     const QString before = net.ConnectText();
 
-    QTRY_VERIFY_WITH_TIMEOUT(listener.datagrams.size() >= 5, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(listener.datagrams.size() >= 6, Patience);
     for (const QByteArray& d : qAsConst(listener.datagrams))
         QCOMPARE(d, QByteArray::fromHex("ff010102"));
     // Each search waits out its second before the next request leaves. The
-    // arrivals are stamped when this process gets to them, so one late stamp
-    // shortens a single gap; over four gaps it costs the mean far less.
-    const int gaps = listener.arrivals.size() - 1;
-    for (int i = 1; i <= gaps; ++i) {
+    // arrivals are stamped when this process gets to them: the first only
+    // once the window is built and shown, so the timing starts at the second;
+    // one late stamp after that shortens a single gap, and over four gaps it
+    // costs the mean far less.
+    const int first = 1;
+    const int gaps = listener.arrivals.size() - 1 - first;
+    for (int i = first + 1; i < listener.arrivals.size(); ++i) {
         const qint64 gap = listener.arrivals[i] - listener.arrivals[i - 1];
         QVERIFY2(gap >= 500, qPrintable(QStringLiteral("%1 ms between requests %2 and %3").arg(gap).arg(i).arg(i + 1)));
     }
-    const qint64 mean = (listener.arrivals.last() - listener.arrivals.first()) / gaps;
+    const qint64 mean = (listener.arrivals.last() - listener.arrivals.at(first)) / gaps;
     QVERIFY2(mean >= 850, qPrintable(QStringLiteral("%1 ms between requests on average").arg(mean)));
     QVERIFY(!net.Search().isVisible());
     QCOMPARE(net.log.CountStartingWith(QStringLiteral("MainWindow::DeviceSearchTimeOut")), 0);
