@@ -37,17 +37,6 @@ QString Padded(const QString& address)
     return groups.join(QLatin1Char('.'));
 }
 
-// The commands the device got from message `from` on, ticks left out.
-QString NonTickCommandsFrom(const DeviceModel& model, int from)
-{
-    QStringList parts;
-    const QVector<int> cmds = model.ReceivedCommands();
-    for (int i = from; i < cmds.size(); ++i)
-        if (cmds[i] != CmdGetTimeDate && cmds[i] != CmdGetLiveValues)
-            parts << QString::number(cmds[i]);
-    return parts.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 // The window on the network with real timers and sockets: its search finds a
@@ -158,7 +147,7 @@ void tst_tcpwindow::editReachesTheDeviceOverTcp()
     const int from = device.Model().Received().size();
     EditBench::Commit(net.run->Find<QWidget>("spinBoxYeRd_3"), 111);
     QTRY_COMPARE_WITH_TIMEOUT(int(device.Application()->parameters.display[2].thresholdYeRd), 111, Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(NonTickCommandsFrom(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(WithoutTicks(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid(), Patience);
     QCOMPARE(EditBench::Bytes(net.probe->ParamShadow()), EditBench::Bytes(device.Application()->parameters));
     QCOMPARE(net.run->Find<QSpinBox>("spinBoxYeRd_3")->value(), 111);
@@ -166,7 +155,7 @@ void tst_tcpwindow::editReachesTheDeviceOverTcp()
     // Once written, it stays written.
     QSignalSpy saves(&net.Tcp(), &cTcpClient::SavingInterval);
     QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 3, Patience);
-    QCOMPARE(NonTickCommandsFrom(device.Model(), from), QStringLiteral("21 20"));
+    QCOMPARE(WithoutTicks(device.Model(), from), QStringLiteral("21 20"));
 }
 
 // The link's loss reaches the supervision before the search starts again,
