@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -28,6 +29,13 @@ inline void ShowPagesOf(QWidget* widget)
         if (auto* stack = qobject_cast<QStackedWidget*>(w->parentWidget()))
             stack->setCurrentWidget(w);
     }
+}
+
+inline void Click(const WindowFixture& run, const char* name)
+{
+    auto* button = run.Find<QPushButton>(name);
+    ShowPagesOf(button);
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A second-generation application on USB whose connect sequence the window

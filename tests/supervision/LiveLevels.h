@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLCDNumber>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,11 @@ inline QString WithoutTicks(const DeviceModel& model, int from = 0)
         if (cmds[i] != CmdGetTimeDate && cmds[i] != CmdGetLiveValues)
             parts << QString::number(cmds[i]);
     return parts.join(QLatin1Char(' '));
+}
+
+inline QString Text(const WindowFixture& run, const char* name)
+{
+    return run.Find<QLineEdit>(name)->text();
 }
 
 // The live page shows the last live record the window took in, in colour.

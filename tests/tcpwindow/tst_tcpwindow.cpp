@@ -17,18 +17,6 @@ Q_DECLARE_METATYPE(SimNetDevice::Firmware)
 
 namespace {
 
-QString Text(const NetWindow& net, const char* name)
-{
-    return net.run->Find<QLineEdit>(name)->text();
-}
-
-void Click(const NetWindow& net, const char* name)
-{
-    auto* button = net.run->Find<QPushButton>(name);
-    ShowPagesOf(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 QString Padded(const QString& address)
 {
     QStringList groups;
@@ -99,11 +87,11 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
 
     // The probe first, then the sequence of the mode it found.
     QTRY_COMPARE_WITH_TIMEOUT(WithoutTicks(device.Model()), sequence, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(Text(net, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
-    QCOMPARE(Text(net, "lineEditMacAddress"), QStringLiteral("02-4B-56-00-00-01"));
-    QCOMPARE(Text(net, "lineEditIpAddress"), Padded(address));
-    QCOMPARE(Text(net, "lineEditPort"), QStringLiteral("20108"));
-    QCOMPARE(Text(net, "lineEditSerialNumber"), serialShown);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(*net.run, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
+    QCOMPARE(Text(*net.run, "lineEditMacAddress"), QStringLiteral("02-4B-56-00-00-01"));
+    QCOMPARE(Text(*net.run, "lineEditIpAddress"), Padded(address));
+    QCOMPARE(Text(*net.run, "lineEditPort"), QStringLiteral("20108"));
+    QCOMPARE(Text(*net.run, "lineEditSerialNumber"), serialShown);
     QVERIFY(net.run->Find<QGroupBox>("groupBoxNetwork")->isEnabled());
     QVERIFY(net.run->Find<QGroupBox>("groupBoxFirmware")->isEnabled());
     QCOMPARE(net.run->Find<QGroupBox>("groupBoxDisplay_1")->isEnabled(), controlsEnabled);
@@ -126,7 +114,7 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
         QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 2, qPrintable(counts));
         QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!Text(net, "lineEditTimeValue").isEmpty(), Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
         QCOMPARE(EditBench::Bytes(net.probe->Param()), EditBench::Bytes(device.Application()->parameters));
         QCOMPARE(EditBench::Bytes(net.probe->Info()), EditBench::Bytes(device.Application()->information));
     } else {
@@ -202,7 +190,7 @@ void tst_tcpwindow::searchButtonEndsTheConnection()
     QVERIFY(net.Settled(device));
     QCOMPARE(reached.count(), 1);
     const int requests = device.Responder().RequestsAnswered();
-    Click(net, "pushButtonSearchDevice");
+    Click(*net.run, "pushButtonSearchDevice");
     // At once, not a moment later: the abort's notice does it all.
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 0ms")));
     QCOMPARE(net.ConnectText(), QStringLiteral("Kavrin disconnected"));
@@ -231,7 +219,7 @@ void tst_tcpwindow::rebootClosesTheLinkHalfASecondLater()
             closed = sinceClick.elapsed();
     });
     sinceClick.start();
-    Click(net, "pushButtonReboot");
+    Click(*net.run, "pushButtonReboot");
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 500ms")));
     QTRY_VERIFY_WITH_TIMEOUT(closed >= 0, Patience);
     const QString times = QStringLiteral("reboot arrived after %1 ms, closed after %2 ms").arg(rebootArrived).arg(closed);
