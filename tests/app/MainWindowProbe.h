@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "Commands.h"
+#include "DeviceModel.h"
 #include "MainWindow.h"
 #include "Records.h"
 #include "UdpBroadcast.h"
@@ -88,3 +90,12 @@ public:
 private:
     MainWindow& w;
 };
+
+// The window has taken in a second-generation application's three records
+// and asked for its microphone's serial number: its connect sequence is
+// through, whatever link it came over.
+inline bool Gen2RecordsTaken(MainWindowProbe& probe, const DeviceModel& model)
+{
+    return probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
+        && model.ReceivedCount(CmdGetMicSerialNumber) > 0;
+}

@@ -42,12 +42,7 @@ inline void Click(const WindowFixture& run, const char* name)
 // has sent and taken the records of: what the device gets next is the test's.
 inline bool Gen2Settled(MainWindowProbe& probe, const DeviceModel& model, int timeoutMs = 15000)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
-                && model.ReceivedCount(CmdGetMicSerialNumber) > 0;
-        },
-        timeoutMs);
+    return QTest::qWaitFor([&] { return Gen2RecordsTaken(probe, model); }, timeoutMs);
 }
 
 // The real window with a device's parameter record taken in through the reply
