@@ -2,10 +2,18 @@
 
 #include <cstdint>
 
+#include <QByteArray>
 #include <QDateTime>
 
 #include "FirmwareInfoBlock.h"
 #include "Records.h"
+
+// A record as it goes over the wire: its bytes in memory, exactly its size.
+template <typename Record>
+QByteArray RecordBytes(const Record& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
+}
 
 // Records as a Kavrin fresh from the factory holds them: every field inside
 // its range, the CRC byte stamped, and reserved bytes with contents of their

@@ -11,6 +11,7 @@
 #include "DeviceModel.h"
 #include "MainWindow.h"
 #include "Records.h"
+#include "SimRecords.h"
 #include "UdpBroadcast.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
@@ -49,7 +50,7 @@ public:
     template <typename Record>
     void ReplyRecord(uint8_t cmd, const Record& record)
     {
-        Reply(cmd, QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record)));
+        Reply(cmd, RecordBytes(record));
     }
 
     void Send(uint8_t cmd, const QByteArray& payload = QByteArray(), bool wait = false)

@@ -88,14 +88,9 @@ public:
     }
     void Commit(const char* name, int value) const { Commit(run.Find<QWidget>(name), value); }
 
-    QByteArray Param() { return Bytes(probe.Param()); }
-    QByteArray ParamShadow() { return Bytes(probe.ParamShadow()); }
+    QByteArray Param() { return RecordBytes(probe.Param()); }
+    QByteArray ParamShadow() { return RecordBytes(probe.ParamShadow()); }
 
-    template <typename Record>
-    static QByteArray Bytes(const Record& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-    }
     template <typename T>
     static QByteArray Le(T value)
     {

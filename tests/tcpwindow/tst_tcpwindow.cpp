@@ -115,8 +115,8 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
         QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
-        QCOMPARE(EditBench::Bytes(net.probe->Param()), EditBench::Bytes(device.Application()->parameters));
-        QCOMPARE(EditBench::Bytes(net.probe->Info()), EditBench::Bytes(device.Application()->information));
+        QCOMPARE(RecordBytes(net.probe->Param()), RecordBytes(device.Application()->parameters));
+        QCOMPARE(RecordBytes(net.probe->Info()), RecordBytes(device.Application()->information));
     } else {
         QVERIFY2(live == 0, qPrintable(counts));
     }
@@ -137,7 +137,7 @@ void tst_tcpwindow::editReachesTheDeviceOverTcp()
     QTRY_COMPARE_WITH_TIMEOUT(int(device.Application()->parameters.display[2].thresholdYeRd), 111, Patience);
     QTRY_VERIFY_WITH_TIMEOUT(WithoutTicks(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid(), Patience);
-    QCOMPARE(EditBench::Bytes(net.probe->ParamShadow()), EditBench::Bytes(device.Application()->parameters));
+    QCOMPARE(RecordBytes(net.probe->ParamShadow()), RecordBytes(device.Application()->parameters));
     QCOMPARE(net.run->Find<QSpinBox>("spinBoxYeRd_3")->value(), 111);
 
     // Once written, it stays written.
