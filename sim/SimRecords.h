@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <QByteArray>
@@ -32,6 +33,10 @@ FirmwareInfoBlock FirmwareBlock(uint32_t stackPointer, uint32_t resetVector, int
 
 // The clock record of a device whose clock shows this time.
 DeviceDateTime Clock(const QDateTime& time);
+
+// Writes text into a record's text field, zero-padded; a text as long as the
+// field fills it without a terminator, a longer one is cut to it.
+void SetText(char* field, size_t size, const QByteArray& text);
 
 // Stores the CRC-8 of every byte but the last into the last one.
 template <typename Record>
