@@ -10,6 +10,7 @@
 
 #include "SimFault.h"
 #include "SimMessage.h"
+#include "SimRecords.h"
 
 // A simulated Kavrin, independent of any transport. A front end (HID bus,
 // TCP server) does the transport's side of the device and talks to the model
@@ -67,7 +68,7 @@ protected:
     template <typename Record>
     static Reply WithRecord(const Record& record)
     {
-        return With(QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record)));
+        return With(RecordBytes(record));
     }
 
     virtual Reply Answer(uint8_t cmd, const QByteArray& payload) = 0;

@@ -8,12 +8,6 @@ namespace {
 
 constexpr uint32_t StackPointer = 0x2000FFFC;
 
-template <typename Record>
-QByteArray Bytes(const Record& record)
-{
-    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-}
-
 } // namespace
 
 Gen2Board::Gen2Board() : network(SimRecords::Network()), serialFlash(SimRecords::SerialFlash())
@@ -36,7 +30,7 @@ std::optional<QByteArray> Gen2Board::AnswerBoard(uint8_t cmd, const QByteArray& 
 {
     switch (cmd) {
     case CmdGetEthParameters:
-        return Bytes(network);
+        return RecordBytes(network);
     case CmdSetEthParameters: {
         const bool stored =
             CopyRecord(network, reinterpret_cast<const uint8_t*>(payload.constData()), unsigned(payload.size()));
@@ -46,13 +40,13 @@ std::optional<QByteArray> Gen2Board::AnswerBoard(uint8_t cmd, const QByteArray& 
         network = SimRecords::Network();
         return QByteArray(1, '\0');
     case cmdFwGetBLDaddr:
-        return Bytes(bootloaderAddress);
+        return RecordBytes(bootloaderAddress);
     case cmdINFO_IMG1:
-        return Bytes(imageInfo[0]);
+        return RecordBytes(imageInfo[0]);
     case cmdINFO_IMG2:
-        return Bytes(imageInfo[1]);
+        return RecordBytes(imageInfo[1]);
     case cmdINFO_SPI:
-        return Bytes(serialFlash);
+        return RecordBytes(serialFlash);
     default:
         return std::nullopt;
     }

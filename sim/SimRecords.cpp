@@ -18,13 +18,13 @@ template void StampCrc(typeParamData&);
 template void StampCrc(typeInfoData&);
 template void StampCrc(typeNetconfData&);
 
-namespace {
-
-void Text(char* field, size_t size, const char* text)
+void SetText(char* field, size_t size, const QByteArray& text)
 {
     std::memset(field, 0, size);
-    std::memcpy(field, text, std::min(size, std::strlen(text)));
+    std::memcpy(field, text.constData(), std::min(size, size_t(text.size())));
 }
+
+namespace {
 
 void Pattern(uint8_t* bytes, size_t size, uint8_t seed)
 {
@@ -104,7 +104,7 @@ typeInfoData Information()
     info.reserved0[0] = 0x01;
     info.reserved0[1] = 0x02;
     info.serialDate = Bcd::FromDate(2024, 5, 24);
-    Text(reinterpret_cast<char*>(info.reserved8), 32, "Kavrin sound level limiter");
+    SetText(reinterpret_cast<char*>(info.reserved8), 32, "Kavrin sound level limiter");
     Pattern(info.reserved8 + 32, sizeof info.reserved8 - 32, 0x08);
     StampCrc(info);
     return info;
@@ -117,12 +117,12 @@ typeNetconfData Network()
     n.reserved0[0] = 0x01;
     n.dhcp = 0;
     n.port = 20108;
-    Text(n.ipAddress, sizeof n.ipAddress, "192.168.1.50");
-    Text(n.gateway, sizeof n.gateway, "192.168.1.1");
-    Text(n.subnetMask, sizeof n.subnetMask, "255.255.255.0");
-    Text(n.dns, sizeof n.dns, "192.168.1.1");
-    Text(n.macAddress, sizeof n.macAddress, "00-1E-C0-4A-21-07");
-    Text(n.deviceName, sizeof n.deviceName, "KAVRIN-000042");
+    SetText(n.ipAddress, sizeof n.ipAddress, "192.168.1.50");
+    SetText(n.gateway, sizeof n.gateway, "192.168.1.1");
+    SetText(n.subnetMask, sizeof n.subnetMask, "255.255.255.0");
+    SetText(n.dns, sizeof n.dns, "192.168.1.1");
+    SetText(n.macAddress, sizeof n.macAddress, "00-1E-C0-4A-21-07");
+    SetText(n.deviceName, sizeof n.deviceName, "KAVRIN-000042");
     Pattern(n.reserved104, sizeof n.reserved104, 0x04);
     StampCrc(n);
     return n;

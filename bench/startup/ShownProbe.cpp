@@ -5,7 +5,6 @@
 //   peak_kb=<VmHWM>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include <QApplication>
 #include <QEvent>
@@ -14,14 +13,9 @@
 #include <QObject>
 #include <QTimer>
 
-namespace {
+#include "BenchClock.h"
 
-long long MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
+namespace {
 
 void ReportPeak()
 {
@@ -53,7 +47,7 @@ protected:
         // The whole window is painted in this one pass; the zero timer runs
         // right after it.
         QTimer::singleShot(0, window, [window] {
-            std::printf("shown_ns=%lld\n", MonotonicNs());
+            std::printf("shown_ns=%lld\n", BenchClock::MonotonicNs());
             std::fflush(stdout);
             window->close();
         });

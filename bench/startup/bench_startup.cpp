@@ -6,12 +6,13 @@
 //   sh scripts/netns.sh build/plain/bench/startup/kv_bench_startup [rounds]
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include "BenchClock.h"
 
 namespace {
 
@@ -19,13 +20,6 @@ struct Sample {
     double ms = -1;
     double peakMiB = -1;
 };
-
-long long MonotonicNs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 // One start of a program in a directory of its own (the tool's log lands there).
 Sample StartOnce(const QString& program)
@@ -39,7 +33,7 @@ Sample StartOnce(const QString& program)
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir.path());
     process.setProcessChannelMode(QProcess::SeparateChannels);
-    const long long started = MonotonicNs();
+    const long long started = BenchClock::MonotonicNs();
     process.start(program, QStringList());
     Sample sample;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {

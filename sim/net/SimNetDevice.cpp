@@ -1,24 +1,10 @@
 #include "SimNetDevice.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <QStringList>
 
 #include "Gen2ApplicationModel.h"
 #include "Gen2BootloaderModel.h"
 #include "SimRecords.h"
-
-namespace {
-
-// Zero-padded; a text as long as the field fills it without a terminator.
-void SetText(char* field, size_t size, const QByteArray& text)
-{
-    std::memset(field, 0, size);
-    std::memcpy(field, text.constData(), std::min(size, size_t(text.size())));
-}
-
-} // namespace
 
 SimNetDevice::Identity SimNetDevice::Numbered(int n)
 {
@@ -53,9 +39,9 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
     for (char byte : id.mac)
         pairs << QStringLiteral("%1").arg(uint(uint8_t(byte)), 2, 16, QLatin1Char('0')).toUpper();
     typeNetconfData& net = board->network;
-    SetText(net.macAddress, sizeof net.macAddress, pairs.join(QLatin1Char('-')).toLatin1());
+    SimRecords::SetText(net.macAddress, sizeof net.macAddress, pairs.join(QLatin1Char('-')).toLatin1());
     // One byte is left for the terminator the firmware writes.
-    SetText(net.deviceName, sizeof net.deviceName - 1, id.name.toLatin1());
+    SimRecords::SetText(net.deviceName, sizeof net.deviceName - 1, id.name.toLatin1());
     SimRecords::StampCrc(net);
     responder.SetReply(id.mac, id.name);
     tcp = std::make_unique<SimTcpServer>(*model);
@@ -81,10 +67,10 @@ bool SimNetDevice::Start(const QHostAddress& address, quint16 tcpPort, quint16 u
     net.port = tcp->ServerPort();
     const quint32 ip = address.toIPv4Address();
     const QByteArray gateway = QHostAddress((ip & 0xFFFFFF00u) | 1u).toString().toLatin1();
-    SetText(net.ipAddress, sizeof net.ipAddress, address.toString().toLatin1());
-    SetText(net.gateway, sizeof net.gateway, gateway);
-    SetText(net.dns, sizeof net.dns, gateway);
-    SetText(net.subnetMask, sizeof net.subnetMask, "255.255.255.0");
+    SimRecords::SetText(net.ipAddress, sizeof net.ipAddress, address.toString().toLatin1());
+    SimRecords::SetText(net.gateway, sizeof net.gateway, gateway);
+    SimRecords::SetText(net.dns, sizeof net.dns, gateway);
+    SimRecords::SetText(net.subnetMask, sizeof net.subnetMask, "255.255.255.0");
     SimRecords::StampCrc(net);
     error.clear();
     return true;

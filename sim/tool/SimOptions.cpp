@@ -31,8 +31,12 @@ struct Parser {
                                "Address to serve on, repeatable or a comma list; device i gets the i-th "
                                "(default " + DefaultAddress + ").",
                                "ADDR"};
-    QCommandLineOption port{{"p", "port"}, "TCP port of every device (default 20108).", "PORT"};
-    QCommandLineOption udpPort{{"u", "udp-port"}, "UDP port of the discovery (default 1500).", "PORT"};
+    QCommandLineOption port{{"p", "port"},
+                            QStringLiteral("TCP port of every device (default %1).").arg(SimTcpServer::DevicePort),
+                            "PORT"};
+    QCommandLineOption udpPort{{"u", "udp-port"},
+                               QStringLiteral("UDP port of the discovery (default %1).").arg(Discovery::Port),
+                               "PORT"};
     QCommandLineOption bootloader{{"b", "bootloader"}, "The devices run their bootloader, not the application."};
     QCommandLineOption log{{"l", "log"}, "Log of every message received, to FILE (\"-\" or none: standard error).",
                            "FILE"};

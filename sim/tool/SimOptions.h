@@ -5,14 +5,17 @@
 #include <QString>
 #include <QStringList>
 
+#include "DiscoveryDatagram.h"
+#include "SimTcpServer.h"
+
 // What kavrin-sim is asked to serve.
 struct SimOptions {
     static constexpr int MaxDevices = 64;
 
     int devices = 1;
     QList<QHostAddress> addresses; // device i serves on addresses[i]
-    quint16 tcpPort = 20108;
-    quint16 udpPort = 1500;
+    quint16 tcpPort = SimTcpServer::DevicePort;
+    quint16 udpPort = Discovery::Port;
     bool bootloader = false;
     QString logFile; // empty: standard error
     bool allowOutsideNetns = false;

@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QObject>
 
+#include "Commands.h"
+#include "DeviceModel.h"
 #include "MainWindow.h"
 #include "Records.h"
+#include "SimRecords.h"
 #include "UdpBroadcast.h"
 #include "cApplication.h"
 #include "cBootloaderMKII.h"
@@ -47,7 +50,7 @@ public:
     template <typename Record>
     void ReplyRecord(uint8_t cmd, const Record& record)
     {
-        Reply(cmd, QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record)));
+        Reply(cmd, RecordBytes(record));
     }
 
     void Send(uint8_t cmd, const QByteArray& payload = QByteArray(), bool wait = false)
@@ -88,3 +91,12 @@ public:
 private:
     MainWindow& w;
 };
+
+// The window has taken in a second-generation application's three records
+// and asked for its microphone's serial number: its connect sequence is
+// through, whatever link it came over.
+inline bool Gen2RecordsTaken(MainWindowProbe& probe, const DeviceModel& model)
+{
+    return probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
+        && model.ReceivedCount(CmdGetMicSerialNumber) > 0;
+}

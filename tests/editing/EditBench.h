@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -30,16 +31,18 @@ inline void ShowPagesOf(QWidget* widget)
     }
 }
 
+inline void Click(const WindowFixture& run, const char* name)
+{
+    auto* button = run.Find<QPushButton>(name);
+    ShowPagesOf(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
 // A second-generation application on USB whose connect sequence the window
 // has sent and taken the records of: what the device gets next is the test's.
 inline bool Gen2Settled(MainWindowProbe& probe, const DeviceModel& model, int timeoutMs = 15000)
 {
-    return QTest::qWaitFor(
-        [&] {
-            return probe.ParamValid() && probe.InfoValid() && probe.NetconfValid()
-                && model.ReceivedCount(CmdGetMicSerialNumber) > 0;
-        },
-        timeoutMs);
+    return QTest::qWaitFor([&] { return Gen2RecordsTaken(probe, model); }, timeoutMs);
 }
 
 // The real window with a device's parameter record taken in through the reply
@@ -85,14 +88,9 @@ public:
     }
     void Commit(const char* name, int value) const { Commit(run.Find<QWidget>(name), value); }
 
-    QByteArray Param() { return Bytes(probe.Param()); }
-    QByteArray ParamShadow() { return Bytes(probe.ParamShadow()); }
+    QByteArray Param() { return RecordBytes(probe.Param()); }
+    QByteArray ParamShadow() { return RecordBytes(probe.ParamShadow()); }
 
-    template <typename Record>
-    static QByteArray Bytes(const Record& record)
-    {
-        return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
-    }
     template <typename T>
     static QByteArray Le(T value)
     {

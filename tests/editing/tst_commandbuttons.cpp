@@ -17,13 +17,6 @@ namespace {
 
 using Messages = QVector<SimMessage>;
 
-void Click(const WindowFixture& run, const char* name)
-{
-    auto* button = run.Find<QPushButton>(name);
-    ShowPagesOf(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 // The messages with one of these commands that the device received from
 // index `from` on, in order.
 Messages Received(const DeviceModel& model, int from, const QVector<int>& cmds)

@@ -79,14 +79,14 @@ void tst_editroundtrip::sliderReleaseIsWrittenAndReadBack()
 
     typeParamData expected = SimRecords::Parameters();
     expected.display[0].thresholdGrYe = uint8_t(released);
-    QCOMPARE(device.model.Received()[write].payload, EditBench::Bytes(expected));
-    QCOMPARE(EditBench::Bytes(device.model.parameters), EditBench::Bytes(expected));
+    QCOMPARE(device.model.Received()[write].payload, RecordBytes(expected));
+    QCOMPARE(RecordBytes(device.model.parameters), RecordBytes(expected));
 
     // The re-read brings the device's record back into both copies, so
     // nothing more is written.
     QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 5000);
-    QCOMPARE(EditBench::Bytes(probe.Param()), EditBench::Bytes(expected));
-    QCOMPARE(EditBench::Bytes(probe.ParamShadow()), EditBench::Bytes(expected));
+    QCOMPARE(RecordBytes(probe.Param()), RecordBytes(expected));
+    QCOMPARE(RecordBytes(probe.ParamShadow()), RecordBytes(expected));
     QCOMPARE(slider->value(), released);
     QCOMPARE(device.model.ReceivedCount(CmdSetParameters), 1);
 }

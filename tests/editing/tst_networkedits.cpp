@@ -121,7 +121,7 @@ void tst_networkedits::addressSetters()
     LogCapture log;
     QVERIFY(bench.run.Call(slot.toLatin1().constData(), Q_ARG(QString, text)));
 
-    QCOMPARE(EditBench::Bytes(net), EditBench::Bytes(expected));
+    QCOMPARE(RecordBytes(net), RecordBytes(expected));
     const char* const label = slot == "SetIpAddress" ? "New IP: "
         : slot == "SetGateway"                       ? "New Gateway: "
         : slot == "SetSubnet"                        ? "New Subnet: "
@@ -155,10 +155,10 @@ void tst_networkedits::addressFieldsCommitOnLeaving()
 
     // The field takes any three digits per group; the window refuses what
     // no address can hold.
-    const QByteArray before = EditBench::Bytes(net);
+    const QByteArray before = RecordBytes(net);
     leave("lineEditIpAddress", QStringLiteral("300.077.000.009"));
     leave("lineEditGatewayAddress", QStringLiteral("010.077.000.999"));
-    QCOMPARE(EditBench::Bytes(net), before);
+    QCOMPARE(RecordBytes(net), before);
 }
 
 void tst_networkedits::dhcpBox()
@@ -170,10 +170,10 @@ void tst_networkedits::dhcpBox()
 
     dhcp->setCheckState(Qt::Checked);
     expected.dhcp = 1;
-    QCOMPARE(EditBench::Bytes(bench.probe.Netconf()), EditBench::Bytes(expected));
+    QCOMPARE(RecordBytes(bench.probe.Netconf()), RecordBytes(expected));
     dhcp->setCheckState(Qt::Unchecked);
     expected.dhcp = 0;
-    QCOMPARE(EditBench::Bytes(bench.probe.Netconf()), EditBench::Bytes(expected));
+    QCOMPARE(RecordBytes(bench.probe.Netconf()), RecordBytes(expected));
 }
 
 void tst_networkedits::deviceSerial_data()

@@ -270,7 +270,7 @@ void tst_parameteredits::refreshWithoutMatchingItemsWritesNothing()
     bench.probe.ReplyRecord(CmdGetParameters, record);
 
     QCOMPARE(bench.Find<QComboBox>("comboBoxResponse_2")->currentIndex(), -1);
-    QCOMPARE(bench.Param(), EditBench::Bytes(record));
+    QCOMPARE(bench.Param(), RecordBytes(record));
     QCOMPARE(bench.Param(), bench.ParamShadow());
 }
 

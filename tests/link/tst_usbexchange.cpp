@@ -8,6 +8,7 @@
 #include "Gen2ApplicationModel.h"
 #include "HidFrontEnd.h"
 #include "SimHidBus.h"
+#include "SimRecords.h"
 #include "cApplication.h"
 
 // cApplication against the device models over the simulated bus, with real
@@ -96,12 +97,6 @@ QVector<tst_usbexchange::Got> tst_usbexchange::Without(int cmd) const
     return out;
 }
 
-template <typename Record>
-static QByteArray Bytes(const Record& r)
-{
-    return QByteArray(reinterpret_cast<const char*>(&r), int(sizeof r));
-}
-
 void tst_usbexchange::gen2ConnectSequenceIsAnswered()
 {
     Start(*gen2, 3);
@@ -119,8 +114,8 @@ void tst_usbexchange::gen2ConnectSequenceIsAnswered()
         sent.append(sequence[i].first);
     }
     QCOMPARE(gen2->ReceivedCommands(), sent);
-    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
-    QCOMPARE(got[8].payload, Bytes(gen2->network));
+    QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
+    QCOMPARE(got[8].payload, RecordBytes(gen2->network));
     QCOMPARE(got[9].payload, QByteArray("24000042"));
     QVERIFY(frontEnd->ProtocolErrors().isEmpty());
     QCOMPARE(frontEnd->AcknowledgesSent(), sequence.size());
@@ -162,13 +157,13 @@ void tst_usbexchange::parameterRecordGoesAsSixAcknowledgedReports()
     typeParamData edited = gen2->parameters;
     edited.display[0].thresholdGrYe = 70;
     edited.eqBand[30] = 24;
-    Queue(CmdSetParameters, false, Bytes(edited));
+    Queue(CmdSetParameters, false, RecordBytes(edited));
     Queue(CmdGetParameters, false);
     QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
     QCOMPARE(got[0].cmd, int(CmdSetParameters));
     QCOMPARE(got[0].payload, QByteArray(1, '\0'));
     QCOMPARE(got[1].cmd, int(CmdGetParameters));
-    QCOMPARE(got[1].payload, Bytes(edited));
+    QCOMPARE(got[1].payload, RecordBytes(edited));
     QVERIFY(SameRecord(gen2->parameters, edited));
 
     QByteArray packetBytes;
@@ -209,7 +204,7 @@ void tst_usbexchange::replyFaultsReachTheToolAsSent()
     fault.status = status;
     fault.times = 1;
     gen2->SetFault(uint8_t(cmd), fault);
-    const QByteArray info = Bytes(gen2->information);
+    const QByteArray info = RecordBytes(gen2->information);
     Queue(uint8_t(cmd), true, cmd == 24 ? info : QByteArray());
     Queue(30, true);
     QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
@@ -250,8 +245,8 @@ void tst_usbexchange::replySplitAcrossReadsArrivesWhole()
     Queue(CmdGetParameters, true);
     Queue(CmdGetEthParameters, true);
     QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
-    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
-    QCOMPARE(got[1].payload, Bytes(gen2->network));
+    QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
+    QCOMPARE(got[1].payload, RecordBytes(gen2->network));
 }
 
 // The status of the set is held back and leaves with the reply to the read,
@@ -262,13 +257,13 @@ void tst_usbexchange::joinedRepliesAreBothDelivered()
     SimFault joined;
     joined.delivery.joinWithNext = true;
     gen2->SetFault(CmdSetInforMation, joined);
-    Queue(CmdSetInforMation, false, Bytes(gen2->information));
+    Queue(CmdSetInforMation, false, RecordBytes(gen2->information));
     Queue(CmdGetInformation, true);
     Queue(CmdGetTimeDate, true);
     QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 5000);
     QCOMPARE(got[0].cmd, int(CmdSetInforMation));
     QCOMPARE(got[1].cmd, int(CmdGetInformation));
-    QCOMPARE(got[1].payload, Bytes(gen2->information));
+    QCOMPARE(got[1].payload, RecordBytes(gen2->information));
     QCOMPARE(got[2].cmd, int(CmdGetTimeDate));
 }
 
@@ -297,7 +292,7 @@ void tst_usbexchange::missingAcknowledgeStopsAMultiPacketMessage()
     deaf.noAcknowledge = true;
     gen2->SetFault(CmdSetParameters, deaf);
     QSignalSpy poll(link.get(), &cApplication::PollingInterval);
-    Queue(CmdSetParameters, false, Bytes(gen2->parameters));
+    Queue(CmdSetParameters, false, RecordBytes(gen2->parameters));
     QTRY_VERIFY_WITH_TIMEOUT(poll.count() >= 3, 5000);
     int reports = 0;
     for (const QByteArray& r : SimHidBus::Instance().Written(frontEnd->BusId()))
@@ -323,7 +318,7 @@ void tst_usbexchange::unplugInTheMiddleOfAReply()
     QTRY_COMPARE_WITH_TIMEOUT(connects, 2, 5000);
     Queue(CmdGetParameters, true);
     QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
-    QCOMPARE(got[0].payload, Bytes(gen2->parameters));
+    QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
 }
 
 QTEST_GUILESS_MAIN(tst_usbexchange)

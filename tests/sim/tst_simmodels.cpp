@@ -55,12 +55,6 @@ QVector<SimOutgoing> tst_simmodels::Ask(DeviceModel& model, uint8_t cmd, const Q
     return out;
 }
 
-template <typename Record>
-static QByteArray Bytes(const Record& r)
-{
-    return QByteArray(reinterpret_cast<const char*>(&r), int(sizeof r));
-}
-
 void tst_simmodels::replies_data()
 {
     QTest::addColumn<int>("generation"); // 3: the mkII bootloader
@@ -125,7 +119,7 @@ void tst_simmodels::bootloaderTellsItselfApartAndSharesTheBoard()
                         CmdGetEthParameters})
         QCOMPARE(Ask(boot, cmd)[0].message.payload, Ask(app, cmd)[0].message.payload);
 
-    QByteArray network = Bytes(boot.network);
+    QByteArray network = RecordBytes(boot.network);
     network[8] = '9';
     QCOMPARE(Ask(boot, CmdSetEthParameters, network)[0].message.payload, QByteArray(1, '\0'));
     QCOMPARE(Ask(boot, CmdGetEthParameters)[0].message.payload, network);
@@ -244,7 +238,7 @@ void tst_simmodels::clockFollowsTheSetCommand()
 {
     Gen2ApplicationModel gen2;
     const DeviceDateTime set{30, 45, 13, 24, 5, 5, 2024};
-    QCOMPARE(Ask(gen2, CmdSetTimeDate, Bytes(set))[0].message.payload, QByteArray(1, '\0'));
+    QCOMPARE(Ask(gen2, CmdSetTimeDate, RecordBytes(set))[0].message.payload, QByteArray(1, '\0'));
     DeviceDateTime now;
     std::memcpy(&now, Ask(gen2, CmdGetTimeDate)[0].message.payload.constData(), 8);
     QCOMPARE(int(now.year), 2024);
@@ -255,7 +249,7 @@ void tst_simmodels::clockFollowsTheSetCommand()
     QCOMPARE(int(now.minute), 45);
     QVERIFY(now.second >= 30 && now.second <= 35);
     const DeviceDateTime bad{0, 0, 25, 1, 1, 1, 2024};
-    QCOMPARE(Ask(gen2, CmdSetTimeDate, Bytes(bad))[0].message.payload, QByteArray(1, '\1'));
+    QCOMPARE(Ask(gen2, CmdSetTimeDate, RecordBytes(bad))[0].message.payload, QByteArray(1, '\1'));
 }
 
 void tst_simmodels::factoryRestoreBringsTheDefaultsBack()

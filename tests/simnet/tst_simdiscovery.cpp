@@ -7,6 +7,7 @@
 
 #include "DiscoveryDatagram.h"
 #include "SimDiscoveryResponder.h"
+#include "discovery/DiscoveryNet.h"
 
 namespace {
 
@@ -40,11 +41,6 @@ struct ToolSocket {
     }
 };
 
-QByteArray Mac(int last)
-{
-    return QByteArray::fromHex("024b560000") + char(last);
-}
-
 } // namespace
 
 // The discovery responder against a real broadcast in the namespace, as the
@@ -65,7 +61,7 @@ private slots:
 
 void tst_simdiscovery::replyLayout()
 {
-    const QByteArray reply = SimDiscoveryResponder::Reply(Mac(0x2a), QStringLiteral("Kavrin_mkII-42"));
+    const QByteArray reply = SimDiscoveryResponder::Reply(DiscoveryNet::Mac(0x2a), QStringLiteral("Kavrin_mkII-42"));
     QCOMPARE(reply.size(), Discovery::ReplySize);
     const auto parsed = Discovery::ParseDiscoveryReply(reply);
     QVERIFY(parsed);
@@ -78,7 +74,7 @@ void tst_simdiscovery::replyLayout()
 
     // A name of 17 characters fills the field without a terminator; a longer
     // one is cut to it.
-    const QByteArray full = SimDiscoveryResponder::Reply(Mac(1), QStringLiteral("Kavrin_mkII-12345678"));
+    const QByteArray full = SimDiscoveryResponder::Reply(DiscoveryNet::Mac(1), QStringLiteral("Kavrin_mkII-12345678"));
     QCOMPARE(full.size(), Discovery::ReplySize);
     QCOMPARE(Discovery::ParseDiscoveryReply(full)->name, QStringLiteral("Kavrin_mkII-12345"));
 }
@@ -100,7 +96,7 @@ void tst_simdiscovery::answersTheBroadcastFromTheDeviceAddress()
     QFETCH(bool, toolFirst);
 
     SimDiscoveryResponder responder;
-    responder.SetReply(Mac(7), QStringLiteral("Kavrin_mkII"));
+    responder.SetReply(DiscoveryNet::Mac(7), QStringLiteral("Kavrin_mkII"));
     ToolSocket tool;
     quint16 port = 0;
     if (toolFirst) {
@@ -132,7 +128,7 @@ void tst_simdiscovery::everyDeviceAnswersOnce()
     std::vector<std::unique_ptr<SimDiscoveryResponder>> devices;
     for (int i = 0; i < addresses.size(); ++i) {
         devices.push_back(std::make_unique<SimDiscoveryResponder>());
-        devices.back()->SetReply(Mac(i + 1), QStringLiteral("Kavrin_mkII-%1").arg(i + 1));
+        devices.back()->SetReply(DiscoveryNet::Mac(i + 1), QStringLiteral("Kavrin_mkII-%1").arg(i + 1));
         QVERIFY2(devices.back()->Listen(QHostAddress(addresses[i]), port), qPrintable(devices.back()->ErrorString()));
     }
 
@@ -155,7 +151,7 @@ void tst_simdiscovery::ignoresEverythingButTheRequest_data()
     QTest::newRow("first three bytes") << QByteArray::fromHex("ff0101");
     QTest::newRow("request and one more byte") << QByteArray::fromHex("ff01010200");
     QTest::newRow("last byte differs") << QByteArray::fromHex("ff010103");
-    QTest::newRow("a device's reply") << SimDiscoveryResponder::Reply(Mac(9), QStringLiteral("Kavrin_mkII"));
+    QTest::newRow("a device's reply") << SimDiscoveryResponder::Reply(DiscoveryNet::Mac(9), QStringLiteral("Kavrin_mkII"));
 }
 
 // Only the exact 4-byte request is answered. The real request sent after the

@@ -8,6 +8,7 @@
 #include "Gen2ApplicationModel.h"
 #include "Gen2BootloaderModel.h"
 #include "Records.h"
+#include "SimRecords.h"
 #include "SimTcpServer.h"
 #include "cTcpClient.h"
 
@@ -117,12 +118,6 @@ int ReplySize(int cmd)
     }
 }
 
-template <typename Record>
-QByteArray Bytes(const Record& r)
-{
-    return QByteArray(reinterpret_cast<const char*>(&r), int(sizeof r));
-}
-
 } // namespace
 
 // End to end over TCP in the namespace: the tool's link against the device
@@ -211,8 +206,8 @@ void tst_simnetexchange::parameterSetIsStored()
     changed.display[2].thresholdYeRd = 104;
     changed.eqBand[30] = 3;
     changed.reserved358 = 0xA7;
-    const QByteArray sent = Bytes(changed);
-    QVERIFY(sent != Bytes(model->parameters));
+    const QByteArray sent = RecordBytes(changed);
+    QVERIFY(sent != RecordBytes(model->parameters));
     link.Queue(CmdSetParameters, sent, false);
     link.Queue(CmdGetParameters, QByteArray(), false);
 
@@ -221,7 +216,7 @@ void tst_simnetexchange::parameterSetIsStored()
     QCOMPARE(model->Received().at(0).payload, sent);
     QCOMPARE(link.delivered[0].cmd, uint(CmdSetParameters));
     QCOMPARE(link.delivered[0].payload, QByteArray(1, '\0'));
-    QCOMPARE(Bytes(model->parameters), sent);
+    QCOMPARE(RecordBytes(model->parameters), sent);
     QCOMPARE(link.delivered[1].cmd, uint(CmdGetParameters));
     QCOMPARE(link.delivered[1].payload, sent);
 }
@@ -281,7 +276,7 @@ void tst_simnetexchange::deliveryHints()
     QCOMPARE(link.DeliveredCommands(), expected);
     const Delivered& reply = link.delivered.last();
     if (cmd == CmdGetParameters)
-        QCOMPARE(reply.payload, Bytes(model->parameters));
+        QCOMPARE(reply.payload, RecordBytes(model->parameters));
     else
         QCOMPARE(reply.payload.size(), ReplySize(cmd));
     if (joinLog)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QLCDNumber>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include "Commands.h"
 #include "DeviceModel.h"
@@ -12,15 +14,21 @@
 #include "app/MainWindowProbe.h"
 #include "app/WindowFixture.h"
 
-// The commands a device got apart from the clock request and the live
-// request, which the ticks add at their own pace.
-inline QString WithoutTicks(const DeviceModel& model)
+// The commands a device got from message `from` on, apart from the clock
+// request and the live request, which the ticks add at their own pace.
+inline QString WithoutTicks(const DeviceModel& model, int from = 0)
 {
     QStringList parts;
-    for (int cmd : model.ReceivedCommands())
-        if (cmd != CmdGetTimeDate && cmd != CmdGetLiveValues)
-            parts << QString::number(cmd);
+    const QVector<int> cmds = model.ReceivedCommands();
+    for (int i = from; i < cmds.size(); ++i)
+        if (cmds[i] != CmdGetTimeDate && cmds[i] != CmdGetLiveValues)
+            parts << QString::number(cmds[i]);
     return parts.join(QLatin1Char(' '));
+}
+
+inline QString Text(const WindowFixture& run, const char* name)
+{
+    return run.Find<QLineEdit>(name)->text();
 }
 
 // The live page shows the last live record the window took in, in colour.

@@ -14,6 +14,7 @@
 #include "Gen2BootloaderModel.h"
 #include "HidFrontEnd.h"
 #include "SimHidBus.h"
+#include "SimRecords.h"
 #include "app/MainWindowProbe.h"
 #include "app/WindowFixture.h"
 
@@ -60,12 +61,6 @@ template <typename Model>
 bool Drain(MainWindowProbe& probe, const SimUsbDevice<Model>& device, int timeoutMs = 15000)
 {
     return Drain(probe, device.model, device.frontEnd.BusId(), timeoutMs);
-}
-
-template <typename Record>
-QByteArray RecordBytes(const Record& record)
-{
-    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
 }
 
 // The three USB devices the window can meet, each created when first plugged.

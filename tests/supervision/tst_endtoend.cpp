@@ -14,11 +14,6 @@ namespace {
 
 constexpr int Patience = 20000; // ms; the links run on their own timers
 
-QString Text(const WindowFixture& run, const char* name)
-{
-    return run.Find<QLineEdit>(name)->text();
-}
-
 } // namespace
 
 // The whole road with real timers: a simulated device is plugged in, the

@@ -33,12 +33,6 @@ QByteArray Network(const std::function<void(typeNetconfData&)>& edit)
     return RecordBytes(n);
 }
 
-void Text(char* field, size_t size, const QByteArray& text)
-{
-    std::memset(field, 0, size);
-    std::memcpy(field, text.constData(), size_t(text.size()));
-}
-
 QStringList Matching(const LogCapture& log, const QString& prefix)
 {
     QStringList lines;
@@ -289,9 +283,9 @@ void tst_refresh::network_data()
                        "ProcessMsg-> CmdGetEthParameters PORT: 1500"};
     QTest::newRow("texts full, with stray NULs and a line break")
         << Network([](typeNetconfData& n) {
-               Text(n.ipAddress, sizeof n.ipAddress, QByteArray("10.1\0.2.3", 9));
+               SimRecords::SetText(n.ipAddress, sizeof n.ipAddress, QByteArray("10.1\0.2.3", 9));
                std::memcpy(n.gateway, "10.100.200.254.1", 16); // all 16 bytes used, no NUL
-               Text(n.deviceName, sizeof n.deviceName, QByteArray("KV\nFAKE"));
+               SimRecords::SetText(n.deviceName, sizeof n.deviceName, QByteArray("KV\nFAKE"));
            })
         << QStringList{Is("lineEditIpAddress", "text", "010.001.002.003")}
         << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 0", "ProcessMsg-> CmdGetEthParameters IP: 10.1.2.3",

@@ -84,10 +84,7 @@ public:
     bool Settled(SimNetDevice& device, int timeoutMs = Patience)
     {
         return QTest::qWaitFor(
-            [&] {
-                return ConnectText() == ApplicationText(device) && probe->ParamValid() && probe->InfoValid()
-                    && probe->NetconfValid() && device.Model().ReceivedCount(CmdGetMicSerialNumber) > 0;
-            },
+            [&] { return ConnectText() == ApplicationText(device) && Gen2RecordsTaken(*probe, device.Model()); },
             timeoutMs);
     }
 

@@ -17,35 +17,12 @@ Q_DECLARE_METATYPE(SimNetDevice::Firmware)
 
 namespace {
 
-QString Text(const NetWindow& net, const char* name)
-{
-    return net.run->Find<QLineEdit>(name)->text();
-}
-
-void Click(const NetWindow& net, const char* name)
-{
-    auto* button = net.run->Find<QPushButton>(name);
-    ShowPagesOf(button);
-    QTest::mouseClick(button, Qt::LeftButton);
-}
-
 QString Padded(const QString& address)
 {
     QStringList groups;
     for (const QString& g : address.split(QLatin1Char('.')))
         groups << g.rightJustified(3, QLatin1Char('0'));
     return groups.join(QLatin1Char('.'));
-}
-
-// The commands the device got from message `from` on, ticks left out.
-QString NonTickCommandsFrom(const DeviceModel& model, int from)
-{
-    QStringList parts;
-    const QVector<int> cmds = model.ReceivedCommands();
-    for (int i = from; i < cmds.size(); ++i)
-        if (cmds[i] != CmdGetTimeDate && cmds[i] != CmdGetLiveValues)
-            parts << QString::number(cmds[i]);
-    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -110,11 +87,11 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
 
     // The probe first, then the sequence of the mode it found.
     QTRY_COMPARE_WITH_TIMEOUT(WithoutTicks(device.Model()), sequence, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(Text(net, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
-    QCOMPARE(Text(net, "lineEditMacAddress"), QStringLiteral("02-4B-56-00-00-01"));
-    QCOMPARE(Text(net, "lineEditIpAddress"), Padded(address));
-    QCOMPARE(Text(net, "lineEditPort"), QStringLiteral("20108"));
-    QCOMPARE(Text(net, "lineEditSerialNumber"), serialShown);
+    QTRY_COMPARE_WITH_TIMEOUT(Text(*net.run, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
+    QCOMPARE(Text(*net.run, "lineEditMacAddress"), QStringLiteral("02-4B-56-00-00-01"));
+    QCOMPARE(Text(*net.run, "lineEditIpAddress"), Padded(address));
+    QCOMPARE(Text(*net.run, "lineEditPort"), QStringLiteral("20108"));
+    QCOMPARE(Text(*net.run, "lineEditSerialNumber"), serialShown);
     QVERIFY(net.run->Find<QGroupBox>("groupBoxNetwork")->isEnabled());
     QVERIFY(net.run->Find<QGroupBox>("groupBoxFirmware")->isEnabled());
     QCOMPARE(net.run->Find<QGroupBox>("groupBoxDisplay_1")->isEnabled(), controlsEnabled);
@@ -137,9 +114,9 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
         QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 2, qPrintable(counts));
         QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!Text(net, "lineEditTimeValue").isEmpty(), Patience);
-        QCOMPARE(EditBench::Bytes(net.probe->Param()), EditBench::Bytes(device.Application()->parameters));
-        QCOMPARE(EditBench::Bytes(net.probe->Info()), EditBench::Bytes(device.Application()->information));
+        QTRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
+        QCOMPARE(RecordBytes(net.probe->Param()), RecordBytes(device.Application()->parameters));
+        QCOMPARE(RecordBytes(net.probe->Info()), RecordBytes(device.Application()->information));
     } else {
         QVERIFY2(live == 0, qPrintable(counts));
     }
@@ -158,15 +135,15 @@ void tst_tcpwindow::editReachesTheDeviceOverTcp()
     const int from = device.Model().Received().size();
     EditBench::Commit(net.run->Find<QWidget>("spinBoxYeRd_3"), 111);
     QTRY_COMPARE_WITH_TIMEOUT(int(device.Application()->parameters.display[2].thresholdYeRd), 111, Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(NonTickCommandsFrom(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(WithoutTicks(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid(), Patience);
-    QCOMPARE(EditBench::Bytes(net.probe->ParamShadow()), EditBench::Bytes(device.Application()->parameters));
+    QCOMPARE(RecordBytes(net.probe->ParamShadow()), RecordBytes(device.Application()->parameters));
     QCOMPARE(net.run->Find<QSpinBox>("spinBoxYeRd_3")->value(), 111);
 
     // Once written, it stays written.
     QSignalSpy saves(&net.Tcp(), &cTcpClient::SavingInterval);
     QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 3, Patience);
-    QCOMPARE(NonTickCommandsFrom(device.Model(), from), QStringLiteral("21 20"));
+    QCOMPARE(WithoutTicks(device.Model(), from), QStringLiteral("21 20"));
 }
 
 // The link's loss reaches the supervision before the search starts again,
@@ -213,7 +190,7 @@ void tst_tcpwindow::searchButtonEndsTheConnection()
     QVERIFY(net.Settled(device));
     QCOMPARE(reached.count(), 1);
     const int requests = device.Responder().RequestsAnswered();
-    Click(net, "pushButtonSearchDevice");
+    Click(*net.run, "pushButtonSearchDevice");
     // At once, not a moment later: the abort's notice does it all.
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 0ms")));
     QCOMPARE(net.ConnectText(), QStringLiteral("Kavrin disconnected"));
@@ -242,7 +219,7 @@ void tst_tcpwindow::rebootClosesTheLinkHalfASecondLater()
             closed = sinceClick.elapsed();
     });
     sinceClick.start();
-    Click(net, "pushButtonReboot");
+    Click(*net.run, "pushButtonReboot");
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 500ms")));
     QTRY_VERIFY_WITH_TIMEOUT(closed >= 0, Patience);
     const QString times = QStringLiteral("reboot arrived after %1 ms, closed after %2 ms").arg(rebootArrived).arg(closed);
