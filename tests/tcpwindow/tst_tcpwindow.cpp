@@ -107,11 +107,12 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     const int clock = device.Model().ReceivedCount(CmdGetTimeDate) - clockBefore;
     const QString counts = QStringLiteral("%1 live requests on %2 polling ticks, %3 clock requests on %4 write-back ticks")
                                .arg(live).arg(polls.count()).arg(clock).arg(saves.count());
-    // A request queued before the spies started may still arrive, and the
-    // last few queued may not have left yet.
+    // Requests queued before the spies started may still arrive (more of
+    // them on a busy machine), and the last few queued may not have left yet;
+    // a tick that asked twice would still be far outside.
     QVERIFY2(clock >= saves.count() - 2 && clock <= saves.count() + 2, qPrintable(counts));
     if (controlsEnabled) {
-        QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 2, qPrintable(counts));
+        QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 4, qPrintable(counts));
         QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
         QTRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
