@@ -1,17 +1,17 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 #include <hidapi.h>
 
-#include "Forms.h"
-#include "UIControls.h"
-#include "UdpBroadcast.h"
-#include "UserDialogs.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "cTcpClient.h"
+#include "app/UserDialogs.h"
+#include "forms/Forms.h"
+#include "link/UdpBroadcast.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "link/cTcpClient.h"
+#include "widgets/UIControls.h"
 
 namespace {
 
@@ -55,9 +55,6 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
 
     IniPath = iniPath;
 
-    // The language selector is filled and the stored language applied here,
-    // before the switches are read.
-
     DebugMode = arguments.contains(QStringLiteral("-debug"));
     CalibrationMode = arguments.contains(QStringLiteral("-cal"));
     ui->groupBoxLanguage->setVisible(DebugMode);
@@ -65,9 +62,6 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     ui->groupBox_2->setVisible(DebugMode);
     ui->pushButtonDeleteSamples->setVisible(DebugMode);
     ui->pushButtonDeleteSamples_2->setVisible(DebugMode);
-
-    // The first-generation bootloader client is created and wired here, first
-    // of the device links.
 
     // The links start scanning now, but no device notice is handled before
     // the event loop runs.
@@ -97,8 +91,6 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(UsbAppGen2.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
     connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen2->setPollUsbEnabled(true);
-
-    // The firmware updater is created and wired here, before the discovery.
 
     // The first broadcast leaves now, before the window is shown.
     DeviceSearch = std::make_unique<UdpBroadcast>(nullptr, discoveryPort);
@@ -146,14 +138,12 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
 
 MainWindow::~MainWindow()
 {
-    // The language index is saved here first, once languages can be chosen.
-
     // From here on no slot of the window may run: a link may report its loss
     // while it closes, and the form's edit widgets commit on the focus loss
     // that the window's end brings, when the window's members are gone.
-    for (QObject* owned : std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(),
-                                                           UsbAppGen2.get(), TcpLink.get(), DeviceSearch.get(),
-                                                           ResultTimer.get()})
+    for (QObject* owned :
+         std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(), UsbAppGen2.get(),
+                                         TcpLink.get(), DeviceSearch.get(), ResultTimer.get()})
         if (owned != nullptr)
             disconnect(owned, nullptr, this, nullptr);
     // The TCP link reports the loss of an open connection while it closes;

@@ -11,9 +11,9 @@
 #include <QStringList>
 #include <QTranslator>
 
-#include "ConnectionKind.h"
-#include "DiscoveryDatagram.h"
-#include "Records.h"
+#include "link/ConnectionKind.h"
+#include "link/DiscoveryDatagram.h"
+#include "link/Records.h"
 
 class QComboBox;
 class QLineEdit;
@@ -183,9 +183,8 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
-    // The states and hand-overs of the objects the window does not own yet:
-    // the firmware updater, the first-generation bootloader client and the
-    // logged-day download (link/MainWindowLinks.cpp).
+    // The states and hand-overs of the firmware update and the logged-day
+    // download (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     void StartPreparedUpdate();
@@ -224,14 +223,12 @@ private:
     QString VersionMajor;
     QString VersionMinor;
     QString BuildDate;
-    // The first-generation bootloader client is declared here once it exists.
-    std::unique_ptr<cApplication> UsbAppGen1;       // first-generation application, PID 2
+    std::unique_ptr<cApplication> UsbAppGen1; // first-generation application, PID 2
     std::unique_ptr<UIControls> Controls;
-    std::unique_ptr<cBootloaderMKII> UsbBootGen2;   // second-generation bootloader, PID 0x0E9B
-    std::unique_ptr<cApplication> UsbAppGen2;       // second-generation application, PID 3
-    // The firmware updater is declared here once it exists.
-    std::array<TimeSlotSpinBox*, 21> TimeSlotSpinBoxes{};  // 3 x day + display
-    std::array<TimeSlotTimeEdit*, 7> TimeSlotTimeEdits{};  // by day, 0 = Monday
+    std::unique_ptr<cBootloaderMKII> UsbBootGen2;         // second-generation bootloader, PID 0x0E9B
+    std::unique_ptr<cApplication> UsbAppGen2;             // second-generation application, PID 3
+    std::array<TimeSlotSpinBox*, 21> TimeSlotSpinBoxes{}; // 3 x day + display
+    std::array<TimeSlotTimeEdit*, 7> TimeSlotTimeEdits{}; // by day, 0 = Monday
     typeParamData Kvparam{};
     typeParamData KvparamShadow{};
     typeInfoData Kvinfo{};
@@ -244,8 +241,8 @@ private:
     typeNetconfData NetconfShadow{};
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
-    std::unique_ptr<UdpBroadcast> DeviceSearch;  // a top-level dialog
-    std::array<clsEqSlider*, 31> EqSliders{};  // by band 0..30
+    std::unique_ptr<UdpBroadcast> DeviceSearch; // a top-level dialog
+    std::array<clsEqSlider*, 31> EqSliders{};   // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};
     bool ServiceMode = false;
     std::unique_ptr<QTimer> ResultTimer;
@@ -254,5 +251,5 @@ private:
     QLocale Locale;
     QString IniPath;
 
-    UserDialogs* DialogAnswerer = nullptr;  // null: the real dialogs
+    UserDialogs* DialogAnswerer = nullptr; // null: the real dialogs
 };

@@ -1,15 +1,15 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "Commands.h"
-#include "Forms.h"
-#include "Records.h"
-#include "ServiceCode.h"
-#include "cApplication.h"
-#include "cTcpClient.h"
+#include "app/ServiceCode.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
+#include "link/Records.h"
+#include "link/cApplication.h"
+#include "link/cTcpClient.h"
 
 // Buttons that send one command at once, the service access and the web-site
 // button. Everything but the debug page goes through StoreMsgInTxBuff, which

@@ -1,7 +1,7 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
-#include "Forms.h"
-#include "UIControls.h"
+#include "forms/Forms.h"
+#include "widgets/UIControls.h"
 
 // The run-time identities and connections of the form's widgets that the form
 // itself cannot express. The slots named after a widget and its signal are
@@ -119,11 +119,10 @@ void MainWindow::InitSanctionAndSystemRows()
     // Not applicable until the device's parameters arrive.
     ui->comboBoxSanction->setCurrentIndex(3);
 
-    Controls->CoupleSliderSpinBox(ui->horizontalSliderSanctionTime, ui->spinBoxSanctionTime,
-                                  ui->labelMaxSanctionTime, ui->labelMinSanctionTime, 360, 1, QString(), tr("sec"));
+    Controls->CoupleSliderSpinBox(ui->horizontalSliderSanctionTime, ui->spinBoxSanctionTime, ui->labelMaxSanctionTime,
+                                  ui->labelMinSanctionTime, 360, 1, QString(), tr("sec"));
     Controls->CoupleSliderSpinBox(ui->horizontalSliderSanctionDelay, ui->spinBoxSanctionDelay,
-                                  ui->labelMaxSanctionDelay, ui->labelMinSanctionDelay, 360, 1, QString(),
-                                  tr("sec"));
+                                  ui->labelMaxSanctionDelay, ui->labelMinSanctionDelay, 360, 1, QString(), tr("sec"));
 
     Controls->FillEnableCombo(ui->comboBoxDST);
 
@@ -143,14 +142,13 @@ void MainWindow::InitEqualiser()
                  ui->EqSlider_19, ui->EqSlider_20, ui->EqSlider_21, ui->EqSlider_22, ui->EqSlider_23, ui->EqSlider_24,
                  ui->EqSlider_25, ui->EqSlider_26, ui->EqSlider_27, ui->EqSlider_28, ui->EqSlider_29, ui->EqSlider_30,
                  ui->EqSlider_31};
-    EqLabels = {ui->labelEqValue_1,  ui->labelEqValue_2,  ui->labelEqValue_3,  ui->labelEqValue_4,
-                ui->labelEqValue_5,  ui->labelEqValue_6,  ui->labelEqValue_7,  ui->labelEqValue_8,
-                ui->labelEqValue_9,  ui->labelEqValue_10, ui->labelEqValue_11, ui->labelEqValue_12,
-                ui->labelEqValue_13, ui->labelEqValue_14, ui->labelEqValue_15, ui->labelEqValue_16,
-                ui->labelEqValue_17, ui->labelEqValue_18, ui->labelEqValue_19, ui->labelEqValue_20,
-                ui->labelEqValue_21, ui->labelEqValue_22, ui->labelEqValue_23, ui->labelEqValue_24,
-                ui->labelEqValue_25, ui->labelEqValue_26, ui->labelEqValue_27, ui->labelEqValue_28,
-                ui->labelEqValue_29, ui->labelEqValue_30, ui->labelEqValue_31};
+    EqLabels = {ui->labelEqValue_1,  ui->labelEqValue_2,  ui->labelEqValue_3,  ui->labelEqValue_4,  ui->labelEqValue_5,
+                ui->labelEqValue_6,  ui->labelEqValue_7,  ui->labelEqValue_8,  ui->labelEqValue_9,  ui->labelEqValue_10,
+                ui->labelEqValue_11, ui->labelEqValue_12, ui->labelEqValue_13, ui->labelEqValue_14, ui->labelEqValue_15,
+                ui->labelEqValue_16, ui->labelEqValue_17, ui->labelEqValue_18, ui->labelEqValue_19, ui->labelEqValue_20,
+                ui->labelEqValue_21, ui->labelEqValue_22, ui->labelEqValue_23, ui->labelEqValue_24, ui->labelEqValue_25,
+                ui->labelEqValue_26, ui->labelEqValue_27, ui->labelEqValue_28, ui->labelEqValue_29, ui->labelEqValue_30,
+                ui->labelEqValue_31};
     for (int band = 0; band < int(EqSliders.size()); ++band) {
         clsEqSlider* slider = EqSliders[size_t(band)];
         clsEqLabel* label = EqLabels[size_t(band)];
@@ -214,7 +212,7 @@ void MainWindow::InitMenuButtons()
         int controlIndex;
     };
     const RadioRow radioRows[] = {
-        {ui->radioButtonDisplays, 1},     {ui->radioButtonSystem, 6},      {ui->radioButtonTimeSlots, 2},
+        {ui->radioButtonDisplays, 1},       {ui->radioButtonSystem, 6},      {ui->radioButtonTimeSlots, 2},
         {ui->radioButtonCircuitBreaker, 3}, {ui->radioButtonCalibration, 5},
     };
     for (const RadioRow& row : radioRows) {

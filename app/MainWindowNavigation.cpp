@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QTimer>
 
-#include "Forms.h"
-#include "LiveView.h"
+#include "forms/Forms.h"
+#include "link/LiveView.h"
 
 namespace {
 
@@ -92,9 +92,13 @@ void MainWindow::ResetLivePage(bool bootloaderConnected)
         QLabel* leqLabels[3];
     };
     const BottomDisplay bottoms[] = {
-        {ui->lcdNumberBottomLeftDisplay, ui->lcdDisplayBottomLeftLeq, ui->labelBottomLeftDisplayFilter,
+        {ui->lcdNumberBottomLeftDisplay,
+         ui->lcdDisplayBottomLeftLeq,
+         ui->labelBottomLeftDisplayFilter,
          {ui->labelBottomLeftLeq, ui->labelBottomLeftLeqSec, ui->labelBottomLeftLeqMin}},
-        {ui->lcdNumberBottomRightDisplay, ui->lcdDisplayBottomRightLeq, ui->labelBottomRightDisplayFilter,
+        {ui->lcdNumberBottomRightDisplay,
+         ui->lcdDisplayBottomRightLeq,
+         ui->labelBottomRightDisplayFilter,
          {ui->labelBottomRightLeq, ui->labelBottomRightLeqSec, ui->labelBottomRightLeqMin}},
     };
     for (const BottomDisplay& d : bottoms) {

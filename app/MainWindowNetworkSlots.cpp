@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <QDebug>
 #include <QStringList>
 
-#include "Bcd.h"
-#include "Forms.h"
+#include "forms/Forms.h"
+#include "link/Bcd.h"
 
 // The system page's network fields and the calibration page's serial
 // numbers. Refused input is refused silently: the record keeps its value and

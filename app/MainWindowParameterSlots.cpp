@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QVariant>
 
-#include "Forms.h"
+#include "forms/Forms.h"
 
 // The slots of the configuration, circuit-breaker and equaliser pages. They
 // change the working parameter record only; the write-back tick sends it. A
@@ -72,9 +72,18 @@ void MainWindow::RefreshSanctionText()
     on_comboBoxSanction_currentIndexChanged(Kvparam.sanctionDisplay);
 }
 
-void MainWindow::on_comboFilter_1_currentIndexChanged(int index) { CommitFilter(0, index); }
-void MainWindow::on_comboFilter_2_currentIndexChanged(int index) { CommitFilter(1, index); }
-void MainWindow::on_comboFilter_3_currentIndexChanged(int index) { CommitFilter(2, index); }
+void MainWindow::on_comboFilter_1_currentIndexChanged(int index)
+{
+    CommitFilter(0, index);
+}
+void MainWindow::on_comboFilter_2_currentIndexChanged(int index)
+{
+    CommitFilter(1, index);
+}
+void MainWindow::on_comboFilter_3_currentIndexChanged(int index)
+{
+    CommitFilter(2, index);
+}
 
 void MainWindow::on_comboBoxResponse_1_currentIndexChanged(int index)
 {
@@ -89,30 +98,96 @@ void MainWindow::on_comboBoxResponse_3_currentIndexChanged(int index)
     CommitResponse(2, ui->comboBoxResponse_3, index);
 }
 
-void MainWindow::on_spinBoxLeq_1_MouseUpEvent(int value) { CommitLeq(0, value); }
-void MainWindow::on_spinBoxLeq_2_MouseUpEvent(int value) { CommitLeq(1, value); }
-void MainWindow::on_spinBoxLeq_3_MouseUpEvent(int value) { CommitLeq(2, value); }
-void MainWindow::on_horizontalSliderLeq_1_MouseUpEvent(int value) { CommitLeq(0, value); }
-void MainWindow::on_horizontalSliderLeq_2_MouseUpEvent(int value) { CommitLeq(1, value); }
-void MainWindow::on_horizontalSliderLeq_3_MouseUpEvent(int value) { CommitLeq(2, value); }
+void MainWindow::on_spinBoxLeq_1_MouseUpEvent(int value)
+{
+    CommitLeq(0, value);
+}
+void MainWindow::on_spinBoxLeq_2_MouseUpEvent(int value)
+{
+    CommitLeq(1, value);
+}
+void MainWindow::on_spinBoxLeq_3_MouseUpEvent(int value)
+{
+    CommitLeq(2, value);
+}
+void MainWindow::on_horizontalSliderLeq_1_MouseUpEvent(int value)
+{
+    CommitLeq(0, value);
+}
+void MainWindow::on_horizontalSliderLeq_2_MouseUpEvent(int value)
+{
+    CommitLeq(1, value);
+}
+void MainWindow::on_horizontalSliderLeq_3_MouseUpEvent(int value)
+{
+    CommitLeq(2, value);
+}
 
-void MainWindow::on_horizontalSliderGrYe_1_MouseEventUp(int NewValue) { CommitGrYe(0, NewValue); }
-void MainWindow::on_horizontalSliderGrYe_2_MouseEventUp(int NewValue) { CommitGrYe(1, NewValue); }
-void MainWindow::on_horizontalSliderGrYe_3_MouseEventUp(int NewValue) { CommitGrYe(2, NewValue); }
-void MainWindow::on_horizontalSliderGrYe_4_MouseEventUp(int NewValue) { CommitGrYe(VuRow, NewValue); }
-void MainWindow::on_spinBoxGrYe_1_MouseUpEvent(int NewValue) { CommitGrYe(0, NewValue); }
-void MainWindow::on_spinBoxGrYe_2_MouseUpEvent(int NewValue) { CommitGrYe(1, NewValue); }
-void MainWindow::on_spinBoxGrYe_3_MouseUpEvent(int NewValue) { CommitGrYe(2, NewValue); }
-void MainWindow::on_spinBoxGrYe_4_MouseUpEvent(int NewValue) { CommitGrYe(VuRow, NewValue); }
+void MainWindow::on_horizontalSliderGrYe_1_MouseEventUp(int NewValue)
+{
+    CommitGrYe(0, NewValue);
+}
+void MainWindow::on_horizontalSliderGrYe_2_MouseEventUp(int NewValue)
+{
+    CommitGrYe(1, NewValue);
+}
+void MainWindow::on_horizontalSliderGrYe_3_MouseEventUp(int NewValue)
+{
+    CommitGrYe(2, NewValue);
+}
+void MainWindow::on_horizontalSliderGrYe_4_MouseEventUp(int NewValue)
+{
+    CommitGrYe(VuRow, NewValue);
+}
+void MainWindow::on_spinBoxGrYe_1_MouseUpEvent(int NewValue)
+{
+    CommitGrYe(0, NewValue);
+}
+void MainWindow::on_spinBoxGrYe_2_MouseUpEvent(int NewValue)
+{
+    CommitGrYe(1, NewValue);
+}
+void MainWindow::on_spinBoxGrYe_3_MouseUpEvent(int NewValue)
+{
+    CommitGrYe(2, NewValue);
+}
+void MainWindow::on_spinBoxGrYe_4_MouseUpEvent(int NewValue)
+{
+    CommitGrYe(VuRow, NewValue);
+}
 
-void MainWindow::on_horizontalSliderYeRd_1_MouseEventUp(int NewValue) { CommitYeRd(0, NewValue); }
-void MainWindow::on_horizontalSliderYeRd_2_MouseEventUp(int NewValue) { CommitYeRd(1, NewValue); }
-void MainWindow::on_horizontalSliderYeRd_3_MouseEventUp(int NewValue) { CommitYeRd(2, NewValue); }
-void MainWindow::on_horizontalSliderYeRd_4_MouseEventUp(int NewValue) { CommitYeRd(VuRow, NewValue); }
-void MainWindow::on_spinBoxYeRd_1_MouseUpEvent(int NewValue) { CommitYeRd(0, NewValue); }
-void MainWindow::on_spinBoxYeRd_2_MouseUpEvent(int NewValue) { CommitYeRd(1, NewValue); }
-void MainWindow::on_spinBoxYeRd_3_MouseUpEvent(int NewValue) { CommitYeRd(2, NewValue); }
-void MainWindow::on_spinBoxYeRd_4_MouseUpEvent(int NewValue) { CommitYeRd(VuRow, NewValue); }
+void MainWindow::on_horizontalSliderYeRd_1_MouseEventUp(int NewValue)
+{
+    CommitYeRd(0, NewValue);
+}
+void MainWindow::on_horizontalSliderYeRd_2_MouseEventUp(int NewValue)
+{
+    CommitYeRd(1, NewValue);
+}
+void MainWindow::on_horizontalSliderYeRd_3_MouseEventUp(int NewValue)
+{
+    CommitYeRd(2, NewValue);
+}
+void MainWindow::on_horizontalSliderYeRd_4_MouseEventUp(int NewValue)
+{
+    CommitYeRd(VuRow, NewValue);
+}
+void MainWindow::on_spinBoxYeRd_1_MouseUpEvent(int NewValue)
+{
+    CommitYeRd(0, NewValue);
+}
+void MainWindow::on_spinBoxYeRd_2_MouseUpEvent(int NewValue)
+{
+    CommitYeRd(1, NewValue);
+}
+void MainWindow::on_spinBoxYeRd_3_MouseUpEvent(int NewValue)
+{
+    CommitYeRd(2, NewValue);
+}
+void MainWindow::on_spinBoxYeRd_4_MouseUpEvent(int NewValue)
+{
+    CommitYeRd(VuRow, NewValue);
+}
 
 void MainWindow::on_checkBoxVuMeterLinked_stateChanged(int state)
 {
@@ -170,8 +245,9 @@ void MainWindow::on_comboBoxSanction_currentIndexChanged(int index)
         Kvparam.sanctionDisplay = uint8_t(index);
         if (applicable) {
             const DisplaySettings& d = Kvparam.display[index];
-            QString unit = d.filter == 0 ? QStringLiteral("dBA") : d.filter == 1 ? QStringLiteral("dBC")
-                                                                                 : QStringLiteral("dB");
+            QString unit = d.filter == 0 ? QStringLiteral("dBA")
+                : d.filter == 1          ? QStringLiteral("dBC")
+                                         : QStringLiteral("dB");
             if (d.response == 254)
                 unit += QStringLiteral("  Leq(%1 sec)").arg(d.leqTime);
             else if (d.response == 255)

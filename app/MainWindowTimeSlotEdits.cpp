@@ -1,8 +1,8 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QtGlobal>
 
-#include "Forms.h"
+#include "forms/Forms.h"
 
 // Commits of the time-slot page's editors into the working parameter record,
 // for the slot the page shows. The record has room for four slots and seven

@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QtDebug>
 
-#include "Bcd.h"
-#include "Forms.h"
+#include "forms/Forms.h"
+#include "link/Bcd.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ServiceCode.h"
+#include "app/ServiceCode.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -10,7 +10,8 @@ const char* const ServiceCode::IniKey = "Service/CodeHash";
 namespace {
 
 // The default code, as the ini entry would name it.
-const char* const DefaultEntry = "587e1fbf02ac47a9ac2a0642:bb3ef53c3e1b8450e4419161b32d5d9433436b277a126e7e40755a2c410cf26b";
+const char* const DefaultEntry =
+    "587e1fbf02ac47a9ac2a0642:bb3ef53c3e1b8450e4419161b32d5d9433436b277a126e7e40755a2c410cf26b";
 
 constexpr int DigestBytes = 32;
 

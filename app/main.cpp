@@ -2,8 +2,8 @@
 #include <QRect>
 #include <QScreen>
 
-#include "LogHandler.h"
-#include "MainWindow.h"
+#include "app/LogHandler.h"
+#include "app/MainWindow.h"
 
 int main(int argc, char* argv[])
 {

@@ -1,4 +1,4 @@
-#include "FirmwareInfoBlock.h"
+#include "firmware/FirmwareInfoBlock.h"
 
 #include <cstring>
 
@@ -12,10 +12,7 @@ QString FirmwareDateText(const FirmwareInfoBlock& block)
     const int day = block.buildDate & 0x1F;
     const int month = (block.buildDate >> 5) & 0x0F;
     const int year = 2000 + (block.buildDate >> 9);
-    return QString("%1/%2/%3")
-        .arg(day, 2, 10, QChar('0'))
-        .arg(month, 2, 10, QChar('0'))
-        .arg(year, 4, 10, QChar('0'));
+    return QString("%1/%2/%3").arg(day, 2, 10, QChar('0')).arg(month, 2, 10, QChar('0')).arg(year, 4, 10, QChar('0'));
 }
 
 QString FormatFirmwareInfo(const uint8_t* data, unsigned length)

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "Records.h"
+#include "link/Records.h"
 
 // The 40-byte block that ends every application image and forms the payload of
 // the firmware-information replies. Bytes 0..19 hold the jump stub the
@@ -13,8 +13,8 @@
 struct FirmwareInfoBlock {
     uint8_t stub[20];
     char id[2];
-    uint16_t buildDate;  // day bits 0-4, month bits 5-8, year - 2000 bits 9-15
-    uint16_t version;    // minor in the low byte, major in the high byte
+    uint16_t buildDate; // day bits 0-4, month bits 5-8, year - 2000 bits 9-15
+    uint16_t version;   // minor in the low byte, major in the high byte
     uint8_t reserved26[10];
     uint32_t checksum;
 };

@@ -909,20 +909,20 @@ def page_debug():
 # --- the form -------------------------------------------------------------
 
 CUSTOM_WIDGETS = (
-    ("PushbuttonMenu", "QPushButton", "PushbuttonMenu.h"),
-    ("RadiobuttonMenu", "QRadioButton", "RadiobuttonMenu.h"),
-    ("st_spinbox", "QSpinBox", "st_spinbox.h"),
-    ("st_slider", "QSlider", "st_slider.h"),
-    ("ThresholdSlider", "QSlider", "ThresholdSlider.h"),
-    ("TimeSlotSpinBox", "QSpinBox", "TimeSlotSpinBox.h"),
-    ("TimeSlotTimeEdit", "QTimeEdit", "TimeSlotTimeEdit.h"),
-    ("clsEqSlider", "QSlider", "clsEqSlider.h"),
-    ("clsEqLabel", "QLabel", "clsEqLabel.h"),
-    ("DatePicker", "QDateEdit", "DatePicker.h"),
-    ("checkBoxST", "QCheckBox", "checkBoxST.h"),
-    ("cTcpLineEdit", "QLineEdit", "cTcpLineEdit.h"),
+    ("PushbuttonMenu", "QPushButton", "widgets/PushbuttonMenu.h"),
+    ("RadiobuttonMenu", "QRadioButton", "widgets/RadiobuttonMenu.h"),
+    ("st_spinbox", "QSpinBox", "widgets/st_spinbox.h"),
+    ("st_slider", "QSlider", "widgets/st_slider.h"),
+    ("ThresholdSlider", "QSlider", "widgets/ThresholdSlider.h"),
+    ("TimeSlotSpinBox", "QSpinBox", "widgets/TimeSlotSpinBox.h"),
+    ("TimeSlotTimeEdit", "QTimeEdit", "widgets/TimeSlotTimeEdit.h"),
+    ("clsEqSlider", "QSlider", "widgets/clsEqSlider.h"),
+    ("clsEqLabel", "QLabel", "widgets/clsEqLabel.h"),
+    ("DatePicker", "QDateEdit", "widgets/DatePicker.h"),
+    ("checkBoxST", "QCheckBox", "widgets/checkBoxST.h"),
+    ("cTcpLineEdit", "QLineEdit", "widgets/cTcpLineEdit.h"),
     ("QCustomPlot", "QWidget", "qcustomplot.h"),
-    ("QSoundPressureGraph", "QCustomPlot", "QSoundPressureGraph.h"),
+    ("QSoundPressureGraph", "QCustomPlot", "graph/QSoundPressureGraph.h"),
 )
 
 

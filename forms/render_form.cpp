@@ -12,7 +12,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "Forms.h"
+#include "forms/Forms.h"
 
 namespace {
 
@@ -89,10 +89,9 @@ int main(int argc, char** argv)
             ui.labelConnectState->setEnabled(enabled);
             ui.stackedWidgetControls->currentWidget()->setEnabled(enabled);
             app.processEvents();
-            const QString name = QStringLiteral("%1-%2.png")
-                                     .arg(QLatin1String(shot.file),
-                                          enabled ? QStringLiteral("enabled")
-                                                  : QStringLiteral("disabled"));
+            const QString name =
+                QStringLiteral("%1-%2.png")
+                    .arg(QLatin1String(shot.file), enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
             if (!window.grab().save(out.filePath(name), "PNG")) {
                 std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
                 return 1;

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Records.h"
+#include "link/Records.h"
 
 // One logged day as the device sends it: the legend record (reply to
 // CmdGraphLegend) and then one hour block per reply to CmdGraphSamples.
@@ -13,9 +13,9 @@
 // What one display logged. The codes are those of the display's settings in
 // typeParamData.
 struct GraphLegendDisplay {
-    uint8_t weighting;     // 0 A-weighted, 1 C-weighted, any other value unweighted
-    uint8_t leqPeriod;     // the number shown in the series name
-    uint8_t response;      // 255 Leq in minutes, 254 Leq in seconds, other no Leq
+    uint8_t weighting; // 0 A-weighted, 1 C-weighted, any other value unweighted
+    uint8_t leqPeriod; // the number shown in the series name
+    uint8_t response;  // 255 Leq in minutes, 254 Leq in seconds, other no Leq
     uint8_t reserved3[5];
 };
 
@@ -23,11 +23,11 @@ struct GraphLegendRecord {
     static constexpr uint8_t HourBlocksFollow = 0x55;
 
     GraphLegendDisplay display[3];
-    uint8_t day;           // 1..31
-    uint8_t month;         // 1..12
-    uint16_t year;         // full year number, e.g. 2024
+    uint8_t day;   // 1..31
+    uint8_t month; // 1..12
+    uint16_t year; // full year number, e.g. 2024
     uint8_t reserved28;
-    uint8_t hourBlocks;    // HourBlocksFollow: a second-generation device sends blocks on request
+    uint8_t hourBlocks; // HourBlocksFollow: a second-generation device sends blocks on request
     uint8_t reserved30[2];
 };
 
@@ -36,7 +36,7 @@ struct GraphLegendRecord {
 struct GraphLevelGroup {
     uint8_t minute[60];
     uint8_t reserved60;
-    uint8_t limit;         // the display's limit for the hour (groups 0..2)
+    uint8_t limit; // the display's limit for the hour (groups 0..2)
     uint8_t reserved62[2];
 };
 
@@ -44,8 +44,8 @@ struct GraphHourBlock {
     static constexpr uint8_t ValidMarker = 0xAA;
     enum Group { Display1 = 0, Display2 = 1, Display3 = 2, AverageA = 3, AverageC = 4, GroupCount = 6 };
 
-    uint8_t hour;          // 0..23; blocks for other hours are ignored
-    uint8_t marker;        // ValidMarker: a second-generation link asks for the next block only after one
+    uint8_t hour;   // 0..23; blocks for other hours are ignored
+    uint8_t marker; // ValidMarker: a second-generation link asks for the next block only after one
     uint8_t reserved2[2];
     GraphLevelGroup group[GroupCount]; // the last group is not read
 };

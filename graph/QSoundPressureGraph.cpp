@@ -1,4 +1,4 @@
-#include "QSoundPressureGraph.h"
+#include "graph/QSoundPressureGraph.h"
 
 #include <QBrush>
 #include <QColor>
@@ -20,12 +20,9 @@ struct SeriesStyle {
 // Names at construction are the firmware's labels and stay untranslated; the
 // names given by ClearGraph and the legend record are translated.
 const SeriesStyle kSeries[QSoundPressureGraph::SeriesCount] = {
-    {"Display 1", "#BD0202", Qt::SolidLine},
-    {"Limit Display 1", "#BD0202", Qt::DashLine},
-    {"Display 2", "#089E00", Qt::SolidLine},
-    {"Limit Display 2", "#089E00", Qt::DashLine},
-    {"Display 3", "#00089E", Qt::SolidLine},
-    {"Limit Display 3", "#00089E", Qt::DashLine},
+    {"Display 1", "#BD0202", Qt::SolidLine}, {"Limit Display 1", "#BD0202", Qt::DashLine},
+    {"Display 2", "#089E00", Qt::SolidLine}, {"Limit Display 2", "#089E00", Qt::DashLine},
+    {"Display 3", "#00089E", Qt::SolidLine}, {"Limit Display 3", "#00089E", Qt::DashLine},
     {nullptr, "#FFAAAA", Qt::SolidLine}, // dB(A), translated
     {nullptr, "#BB00BB", Qt::SolidLine}, // dB(C), translated
 };
@@ -34,9 +31,7 @@ const double kNotch = 120.0; // one notch of a standard wheel
 
 } // namespace
 
-QSoundPressureGraph::QSoundPressureGraph(QWidget* parent)
-    : QCustomPlot(parent)
-    , mDate(QDate::currentDate())
+QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent), mDate(QDate::currentDate())
 {
     installEventFilter(this);
 

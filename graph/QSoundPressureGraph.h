@@ -8,7 +8,7 @@
 
 #include <qcustomplot.h>
 
-#include "GraphRecords.h"
+#include "graph/GraphRecords.h"
 
 // The history page's graph of one logged day: the three displays' levels and
 // hourly limits and the A- and C-weighted averages over the 1440 minutes of

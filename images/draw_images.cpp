@@ -19,8 +19,7 @@ namespace {
 
 QColor mix(const QColor& a, const QColor& b, double t)
 {
-    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t,
-                            a.greenF() + (b.greenF() - a.greenF()) * t,
+    return QColor::fromRgbF(a.redF() + (b.redF() - a.redF()) * t, a.greenF() + (b.greenF() - a.greenF()) * t,
                             a.blueF() + (b.blueF() - a.blueF()) * t);
 }
 
@@ -128,9 +127,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const bool ok = save(logo(), dir, "mervo-logo.png")
-        && save(titleBar(), dir, "title-bar.png")
-        && save(subBullet(), dir, "subbullet.png")
-        && save(downArrow(), dir, "down-arrow.png");
+    const bool ok = save(logo(), dir, "mervo-logo.png") && save(titleBar(), dir, "title-bar.png")
+        && save(subBullet(), dir, "subbullet.png") && save(downArrow(), dir, "down-arrow.png");
     return ok ? 0 : 1;
 }

@@ -1,4 +1,4 @@
-#include "Bcd.h"
+#include "link/Bcd.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "ConnectionKind.h"
+#include "link/ConnectionKind.h"
 
 #include <QCoreApplication>
 
-#include "Commands.h"
+#include "link/Commands.h"
 
 ConnectionKind DecideConnectionKind(const LinkStates& l)
 {
@@ -34,7 +34,7 @@ QVector<QueuedCommand> ConnectSequence(ConnectionKind kind)
     // The second generation's firmware identity: both info blocks, both image
     // slots, the bootloader address and the serial flash.
     const QVector<QueuedCommand> gen2Firmware = {
-        {cmdINFO_APP, true}, {cmdINFO_BOOT, true}, {cmdINFO_IMG1, true},
+        {cmdINFO_APP, true},  {cmdINFO_BOOT, true},    {cmdINFO_IMG1, true},
         {cmdINFO_IMG2, true}, {cmdFwGetBLDaddr, true}, {cmdINFO_SPI, true},
     };
     const QVector<QueuedCommand> records = {{CmdGetParameters, true}, {CmdGetInformation, true}};
@@ -50,14 +50,13 @@ QVector<QueuedCommand> ConnectSequence(ConnectionKind kind)
         // The serial-number reply tells the application from the bootloader.
         return {{CmdGetSerialNumberKv, false}};
     case ConnectionKind::UsbApplicationGen1:
-        return records
-            + QVector<QueuedCommand>{{cmdINFO_APP, true}, {cmdINFO_BOOT, true},
-                                     {CmdGetSerialNumberKv, true}, {CmdGetMicSerialNumber, false},
-                                     {CmdEnableLiveMode, true}, {CmdGetMacAddress, true}};
+        return records + QVector<QueuedCommand>{{cmdINFO_APP, true},          {cmdINFO_BOOT, true},
+                                                {CmdGetSerialNumberKv, true}, {CmdGetMicSerialNumber, false},
+                                                {CmdEnableLiveMode, true},    {CmdGetMacAddress, true}};
     case ConnectionKind::UsbApplicationGen2:
         return records + gen2Firmware
-            + QVector<QueuedCommand>{{CmdGetEthParameters, false}, {CmdGetSerialNumberKv, false},
-                                     {CmdGetMicSerialNumber, false}};
+            + QVector<QueuedCommand>{
+                {CmdGetEthParameters, false}, {CmdGetSerialNumberKv, false}, {CmdGetMicSerialNumber, false}};
     case ConnectionKind::UsbBootloaderGen1:
     case ConnectionKind::None:
         break;

@@ -1,4 +1,4 @@
-#include "Crc8.h"
+#include "link/Crc8.h"
 
 uint8_t Crc8(const uint8_t* data, size_t length)
 {

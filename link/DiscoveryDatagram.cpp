@@ -1,4 +1,4 @@
-#include "DiscoveryDatagram.h"
+#include "link/DiscoveryDatagram.h"
 
 namespace Discovery {
 

@@ -1,4 +1,4 @@
-#include "DiscoverySender.h"
+#include "link/DiscoverySender.h"
 
 #include <QNetworkInterface>
 

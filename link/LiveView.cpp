@@ -1,4 +1,4 @@
-#include "LiveView.h"
+#include "link/LiveView.h"
 
 namespace LiveStyle {
 const char* const Red = "color:red;";
@@ -6,13 +6,18 @@ const char* const Orange = "color:darkorange;";
 const char* const Green = "color:lime;";
 const char* const Black = "color:black;";
 const char* const Gold = "color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 gold , stop:1 #ffff7f);";
-const char* const Grey = "color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(72, 72, 72), stop:1 black);";
+const char* const Grey =
+    "color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 rgb(72, 72, 72), stop:1 black);";
 const char* const LeqRunning = "color: orangered";
 const char* const LeqIdle = "color: black";
-const char* const VuRed = "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 red, stop:1 orangered);}";
-const char* const VuOrange = "QProgressBar::chunk {background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 darkorange , stop:1 orange);}";
-const char* const VuGreen = "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 limegreen, stop:1 rgb(150, 255, 144));}";
-const char* const VuOff = "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 black, stop:1 rgb(72, 72, 72));}";
+const char* const VuRed =
+    "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 red, stop:1 orangered);}";
+const char* const VuOrange =
+    "QProgressBar::chunk {background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 darkorange , stop:1 orange);}";
+const char* const VuGreen =
+    "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 limegreen, stop:1 rgb(150, 255, 144));}";
+const char* const VuOff =
+    "QProgressBar::chunk{background: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, stop:0 black, stop:1 rgb(72, 72, 72));}";
 } // namespace LiveStyle
 
 namespace {
@@ -85,6 +90,8 @@ LiveView MakeLiveView(const LiveData& live, bool serviceOrCalibration)
     if (view.vuMaximum < view.vuMinimum)
         view.vuMinimum = view.vuMaximum;
     view.vuValue = live.vuValue > view.vuMinimum ? live.vuValue : view.vuMinimum + 1;
-    view.vuStyle = live.vuColour == 0 ? LiveStyle::VuRed : live.vuColour == 2 ? LiveStyle::VuOrange : LiveStyle::VuGreen;
+    view.vuStyle = live.vuColour == 0 ? LiveStyle::VuRed
+        : live.vuColour == 2          ? LiveStyle::VuOrange
+                                      : LiveStyle::VuGreen;
     return view;
 }

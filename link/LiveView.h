@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "Records.h"
+#include "link/Records.h"
 
 // What the live page shows for one live record: worked out here without any
 // widget, applied to the form by the main window in the order the view lists.
@@ -22,9 +22,9 @@ extern const char* const VuOff;
 } // namespace LiveStyle
 
 struct LiveDisplayView {
-    QString levelText;       // shown in the level LCD ("E3" on the error view)
+    QString levelText; // shown in the level LCD ("E3" on the error view)
     QString levelStyle;
-    QString weightingText;   // "dBA", "dBC" or "dB"
+    QString weightingText; // "dBA", "dBC" or "dB"
     QString weightingStyle;
     QString leqLabelStyle;
     QString secondsLabelStyle;
@@ -38,7 +38,7 @@ struct LiveView {
     bool error = false;
     bool deleteSamplesVisible = false;
     LiveDisplayView display[3];
-    int vuMinimum = 0;       // not used by the error view
+    int vuMinimum = 0; // not used by the error view
     int vuMaximum = 0;
     // The bar's new value once its range is set; -1 on the error view, where
     // the bar is filled to its maximum instead.

@@ -1,4 +1,4 @@
-#include "LogText.h"
+#include "link/LogText.h"
 
 QString EscapeLogText(const QString& text)
 {

@@ -1,22 +1,21 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QDate>
 #include <QSignalBlocker>
 #include <QtDebug>
 
-#include "Commands.h"
-#include "Forms.h"
-#include "UdpBroadcast.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "cTcpClient.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
+#include "link/UdpBroadcast.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "link/cTcpClient.h"
 
 namespace {
 
 constexpr int LivePage = 0;
 
-template <typename Record>
-uint8_t* Bytes(Record& record)
+template <typename Record> uint8_t* Bytes(Record& record)
 {
     return reinterpret_cast<uint8_t*>(&record);
 }

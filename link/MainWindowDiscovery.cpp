@@ -1,9 +1,9 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <QtDebug>
 
-#include "UdpBroadcast.h"
-#include "cTcpClient.h"
+#include "link/UdpBroadcast.h"
+#include "link/cTcpClient.h"
 
 // Every search ends here: no device, search again; one, connect to it;
 // several, let the user pick one.

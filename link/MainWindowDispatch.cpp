@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <cmath>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <QStringList>
 #include <QtDebug>
 
-#include "Commands.h"
-#include "FirmwareInfoBlock.h"
-#include "Forms.h"
-#include "ReplyLog.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
+#include "link/ReplyLog.h"
 
 namespace {
 
@@ -142,9 +142,9 @@ void MainWindow::ProcessCalibrationResult(uint cmd, const uint8_t* data, uint si
 
 void MainWindow::ProcessRestoreReply(uint cmd, const uint8_t* data, uint size)
 {
-    const char* name = cmd == CmdFactoryParameters  ? "CmdFactoryParameters"
-                       : cmd == CmdFactoryInformation ? "CmdFactoryInformation"
-                                                       : "CmdFactoryEthParameters";
+    const char* name = cmd == CmdFactoryParameters ? "CmdFactoryParameters"
+        : cmd == CmdFactoryInformation             ? "CmdFactoryInformation"
+                                                   : "CmdFactoryEthParameters";
     if (size != sizeof(StatusReply)) {
         qDebug("ProcessMsg-> %s: invalid length received: %u", name, size);
         return;

@@ -1,12 +1,12 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <array>
 
 #include <QtDebug>
 
-#include "Forms.h"
-#include "LiveView.h"
-#include "UIControls.h"
+#include "forms/Forms.h"
+#include "link/LiveView.h"
+#include "widgets/UIControls.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "MainWindow.h"
+#include "app/MainWindow.h"
 
 #include <array>
 #include <cmath>
@@ -7,12 +7,12 @@
 #include <QByteArray>
 #include <QtDebug>
 
-#include "Forms.h"
-#include "LogText.h"
-#include "UIControls.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "cTcpClient.h"
+#include "forms/Forms.h"
+#include "link/LogText.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "link/cTcpClient.h"
+#include "widgets/UIControls.h"
 
 namespace {
 
@@ -31,8 +31,7 @@ QString Utf8(const QByteArray& text)
 }
 
 // A text field of the network record: every byte but the NUL padding.
-template <size_t N>
-QString FieldText(const char (&field)[N])
+template <size_t N> QString FieldText(const char (&field)[N])
 {
     QByteArray text;
     for (const char c : field)
@@ -249,10 +248,10 @@ void MainWindow::RefreshClock(const uint8_t* data, uint size)
         qDebug("ProcessMsg-> CmdGetTimeDate invalid length: %u", size);
         return;
     }
-    ui->lineEditTimeValue->setText(QString::asprintf("%02u:%02u:%02u", unsigned(t.hour), unsigned(t.minute),
-                                                     unsigned(t.second)));
-    ui->lineEditDateValue->setText(QString::asprintf("%02u-%02u-%04u", unsigned(t.day), unsigned(t.month),
-                                                     unsigned(t.year)));
+    ui->lineEditTimeValue->setText(
+        QString::asprintf("%02u:%02u:%02u", unsigned(t.hour), unsigned(t.minute), unsigned(t.second)));
+    ui->lineEditDateValue->setText(
+        QString::asprintf("%02u-%02u-%04u", unsigned(t.day), unsigned(t.month), unsigned(t.year)));
 }
 
 // An application answers with its 6 or 8 serial bytes, a bootloader with a

@@ -28,33 +28,33 @@ struct typeParamData {
     uint8_t reserved0[2];
     uint16_t displayIllumination; // percent 10..100; above 100 automatic, 255 written for automatic
     float preAmpGain;
-    float micSensitivity;         // volts
-    float micCorrection;          // dB, whole number -12..12
+    float micSensitivity; // volts
+    float micCorrection;  // dB, whole number -12..12
     DisplaySettings display[3];
-    uint8_t vuThresholdGrYe;      // dB, 50..110
-    uint8_t vuThresholdYeRd;      // dB, 50..130
+    uint8_t vuThresholdGrYe; // dB, 50..110
+    uint8_t vuThresholdYeRd; // dB, 50..130
     uint8_t reserved42[6];
-    uint32_t slotStart[8][4];     // BcdTime [day][slot]; day 7 is the default template
+    uint32_t slotStart[8][4];       // BcdTime [day][slot]; day 7 is the default template
     int8_t slotCorrection[3][8][4]; // dB -30..0 [display][day][slot]
     uint8_t reserved272[32];
-    uint16_t sanctionDelay;       // seconds x 16
-    uint16_t sanctionTime;        // seconds x 16
-    uint8_t sanctionDisplay;      // 0..2 display, 3 sanction disabled
+    uint16_t sanctionDelay;  // seconds x 16
+    uint16_t sanctionTime;   // seconds x 16
+    uint8_t sanctionDisplay; // 0..2 display, 3 sanction disabled
     uint8_t reserved309[11];
     uint8_t daylightSaving;
-    uint8_t theatreMode;          // 0 off, 1 orange, 2 red
+    uint8_t theatreMode; // 0 off, 1 orange, 2 red
     uint8_t vuLinked;
     uint8_t reserved323[4];
-    uint8_t eqBand[31];           // dB + 12 (0..24)
+    uint8_t eqBand[31]; // dB + 12 (0..24)
     uint8_t reserved358;
-    uint8_t crc;                  // CRC-8 of bytes 0..358 in settings files
+    uint8_t crc; // CRC-8 of bytes 0..358 in settings files
 };
 
 struct typeInfoData {
     uint8_t reserved0[4];
     uint32_t serialDate; // BcdDate
     uint8_t reserved8[143];
-    uint8_t crc;         // CRC-8 of bytes 0..150 in settings files
+    uint8_t crc; // CRC-8 of bytes 0..150 in settings files
 };
 
 // Texts are ASCII, NUL-padded and not NUL-terminated when full.
@@ -70,7 +70,7 @@ struct typeNetconfData {
     char macAddress[18];
     char deviceName[14];
     uint8_t reserved104[7];
-    uint8_t crc;         // CRC-8 of bytes 0..110 in settings files
+    uint8_t crc; // CRC-8 of bytes 0..110 in settings files
 };
 
 // First generation, read only; addresses one byte per part, most significant first.
@@ -88,7 +88,7 @@ struct LiveDisplay {
     uint8_t level;
     uint8_t leqValue;
     uint8_t reserved4[2];
-    uint8_t leqState;  // below 254 no Leq, 254 seconds, 255 minutes
+    uint8_t leqState; // below 254 no Leq, 254 seconds, 255 minutes
     uint8_t reserved7;
 };
 
@@ -132,8 +132,7 @@ struct SpiMemoryInfo {
 };
 
 // Copies a payload into a record when, and only when, its size is the record's.
-template <typename Record>
-bool CopyRecord(Record& record, const uint8_t* data, unsigned size)
+template <typename Record> bool CopyRecord(Record& record, const uint8_t* data, unsigned size)
 {
     static_assert(std::is_trivially_copyable<Record>::value, "records are copied byte for byte");
     if (size != sizeof(Record) || data == nullptr)
@@ -142,15 +141,14 @@ bool CopyRecord(Record& record, const uint8_t* data, unsigned size)
     return true;
 }
 
-template <typename Record>
-bool SameRecord(const Record& a, const Record& b)
+template <typename Record> bool SameRecord(const Record& a, const Record& b)
 {
     return std::memcmp(&a, &b, sizeof(Record)) == 0;
 }
 
-#define KV_ASSERT_RECORD(T, SIZE)                                                        \
-    static_assert(sizeof(T) == (SIZE), #T " must be " #SIZE " bytes");                  \
-    static_assert(std::is_standard_layout<T>::value && std::is_trivially_copyable<T>::value, \
+#define KV_ASSERT_RECORD(T, SIZE)                                                                                      \
+    static_assert(sizeof(T) == (SIZE), #T " must be " #SIZE " bytes");                                                 \
+    static_assert(std::is_standard_layout<T>::value && std::is_trivially_copyable<T>::value,                           \
                   #T " must be a plain record")
 
 KV_ASSERT_RECORD(DisplaySettings, 8);

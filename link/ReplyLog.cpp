@@ -1,11 +1,11 @@
-#include "ReplyLog.h"
+#include "link/ReplyLog.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Commands.h"
-#include "LogText.h"
-#include "Records.h"
+#include "link/Commands.h"
+#include "link/LogText.h"
+#include "link/Records.h"
 
 namespace {
 
@@ -36,40 +36,62 @@ QString Fixed(double value)
 const char* SetCommandName(uint8_t cmd)
 {
     switch (cmd) {
-    case CmdSetParameters: return "CmdSetParameters";
-    case CmdSetInforMation: return "CmdSetInforMation";
-    case CmdSetTimeDate: return "CmdSetTimeDate";
-    case CmdSetSerialNumber: return "CmdSetSerialNumber";
-    case CmdSetMicSerialNumber: return "CmdSetMicSerialNumber";
-    case CmdSetEthParameters: return "CmdSetEthParameters";
-    default: return "?";
+    case CmdSetParameters:
+        return "CmdSetParameters";
+    case CmdSetInforMation:
+        return "CmdSetInforMation";
+    case CmdSetTimeDate:
+        return "CmdSetTimeDate";
+    case CmdSetSerialNumber:
+        return "CmdSetSerialNumber";
+    case CmdSetMicSerialNumber:
+        return "CmdSetMicSerialNumber";
+    case CmdSetEthParameters:
+        return "CmdSetEthParameters";
+    default:
+        return "?";
     }
 }
 
 QString Manufacturer(uint8_t id)
 {
     switch (id) {
-    case 0x01: return QStringLiteral("Cypress/Spansion");
-    case 0x1F: return QStringLiteral("Adesto");
-    case 0x20: return QStringLiteral("Micron");
-    case 0x52: return QStringLiteral("Alliance");
-    case 0x89: return QStringLiteral("Intel");
-    case 0x9D: return QStringLiteral("ISSI");
-    case 0xBF: return QStringLiteral("SST");
-    case 0xC2: return QStringLiteral("Macronix");
-    case 0xEF: return QStringLiteral("Winbond");
-    default: return Hex2(id);
+    case 0x01:
+        return QStringLiteral("Cypress/Spansion");
+    case 0x1F:
+        return QStringLiteral("Adesto");
+    case 0x20:
+        return QStringLiteral("Micron");
+    case 0x52:
+        return QStringLiteral("Alliance");
+    case 0x89:
+        return QStringLiteral("Intel");
+    case 0x9D:
+        return QStringLiteral("ISSI");
+    case 0xBF:
+        return QStringLiteral("SST");
+    case 0xC2:
+        return QStringLiteral("Macronix");
+    case 0xEF:
+        return QStringLiteral("Winbond");
+    default:
+        return Hex2(id);
     }
 }
 
 QString Capacity(uint8_t code)
 {
     switch (code) {
-    case 0x14: return QStringLiteral("2MB");
-    case 0x15: return QStringLiteral("4MB");
-    case 0x16: return QStringLiteral("8MB");
-    case 0x17: return QStringLiteral("16MB");
-    default: return Hex2(code);
+    case 0x14:
+        return QStringLiteral("2MB");
+    case 0x15:
+        return QStringLiteral("4MB");
+    case 0x16:
+        return QStringLiteral("8MB");
+    case 0x17:
+        return QStringLiteral("16MB");
+    default:
+        return Hex2(code);
     }
 }
 
@@ -103,9 +125,12 @@ QStringList Text(uint8_t cmd, const uint8_t* data, unsigned size)
     }
     const QString text = EscapeLogText(QByteArray(reinterpret_cast<const char*>(data), int(size)));
     switch (cmd) {
-    case CmdLog: return {QStringLiteral("ProcessMsg-> CmdLog: ") + text};
-    case CmdFat32Dir: return {QStringLiteral("ProcessMsg-> CmdFat32Dir: ") + text};
-    default: return {QStringLiteral("ProcessMsg-> CmdFat32Deleted: ") + text};
+    case CmdLog:
+        return {QStringLiteral("ProcessMsg-> CmdLog: ") + text};
+    case CmdFat32Dir:
+        return {QStringLiteral("ProcessMsg-> CmdFat32Dir: ") + text};
+    default:
+        return {QStringLiteral("ProcessMsg-> CmdFat32Deleted: ") + text};
     }
 }
 
@@ -113,9 +138,12 @@ QStringList Sample(uint8_t cmd, const uint8_t* data, unsigned size)
 {
     if (size != 4) {
         switch (cmd) {
-        case CmdGetPreAmpGain: return {QStringLiteral("ProcessMsg-> CmdGetPreAmpGain: invalid length received")};
-        case CmdGetMicSens: return {QStringLiteral("ProcessMsg-> CmdGetMicSens: invalid length received")};
-        default: return {QStringLiteral("ProcessMsg-> CmdGetmVSample: invalid length received")};
+        case CmdGetPreAmpGain:
+            return {QStringLiteral("ProcessMsg-> CmdGetPreAmpGain: invalid length received")};
+        case CmdGetMicSens:
+            return {QStringLiteral("ProcessMsg-> CmdGetMicSens: invalid length received")};
+        default:
+            return {QStringLiteral("ProcessMsg-> CmdGetmVSample: invalid length received")};
         }
     }
     const double v = Float(data);
@@ -165,7 +193,9 @@ QStringList Count(uint8_t cmd, const uint8_t* data, unsigned size)
     }
     const uint32_t n = U32(data);
     if (create)
-        return {QStringLiteral("ProcessMsg-> CmdCreateSampleFile: New sample files saved, total sd card sectors (512 bytes): %1").arg(n)};
+        return {QStringLiteral(
+                    "ProcessMsg-> CmdCreateSampleFile: New sample files saved, total sd card sectors (512 bytes): %1")
+                    .arg(n)};
     return {QStringLiteral("ProcessMsg-> CmdGetSamplesSectorCount: Total samples: %1").arg(n)};
 }
 

@@ -1,4 +1,4 @@
-#include "TcpFrame.h"
+#include "link/TcpFrame.h"
 
 QByteArray TcpFrame::Build(uint8_t cmd, const uint8_t* payload, int size)
 {

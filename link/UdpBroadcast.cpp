@@ -1,28 +1,23 @@
-#include "UdpBroadcast.h"
+#include "link/UdpBroadcast.h"
 
 #include <QDebug>
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QUdpSocket>
 
-#include "DiscoverySender.h"
-#include "Forms.h"
-#include "LogText.h"
-#include "cTcpClient.h"
+#include "forms/Forms.h"
+#include "link/DiscoverySender.h"
+#include "link/LogText.h"
+#include "link/cTcpClient.h"
 
 UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
-    : QDialog(parent)
-    , ui(std::make_unique<Ui_UdpBroadcast>())
-    , m_SearchTimer(nullptr)
-    , m_Socket(nullptr)
-    , m_Port(port)
-    , m_DeviceName(QStringLiteral("none"))
+    : QDialog(parent), ui(std::make_unique<Ui_UdpBroadcast>()), m_SearchTimer(nullptr), m_Socket(nullptr), m_Port(port),
+      m_DeviceName(QStringLiteral("none"))
 {
     ui->setupUi(this);
     setWindowTitle(tr("Kavrin devices found"));
     setWindowFlags(windowFlags()
-                   & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
-                       | Qt::WindowContextHelpButtonHint));
+                   & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     setModal(true);
 
     m_Socket = new QUdpSocket(this);
@@ -89,7 +84,7 @@ void UdpBroadcast::TakeReply(const QByteArray& datagram, const QHostAddress& sen
         if (device.mac == reply->mac)
             return;
     }
-    const FoundDevice device { sender.toString(), reply->mac };
+    const FoundDevice device{sender.toString(), reply->mac};
     m_Devices.append(device);
     ui->comboBoxFoundDevices->addItem(QStringLiteral("IP: ") + device.address + QStringLiteral(", MAC: ") + device.mac,
                                       device.address);

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-#include "DiscoveryDatagram.h"
+#include "link/DiscoveryDatagram.h"
 
 class QTimer;
 class QUdpSocket;

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-#include "cUsbHidLink.h"
+#include "link/cUsbHidLink.h"
 
 // USB link to the application firmware of either generation (vendor 0x0483;
 // product 0x0002 first generation, 0x0003 mkII, chosen through PID). It is

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QString>
 
-#include "cUsbHidLink.h"
+#include "link/cUsbHidLink.h"
 
 // USB link to the second-generation bootloader (vendor 0x16D0, product
 // 0x0E9B). Same transport as the application link; it keeps a connected flag

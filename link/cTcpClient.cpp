@@ -1,4 +1,4 @@
-#include "cTcpClient.h"
+#include "link/cTcpClient.h"
 
 #include <algorithm>
 #include <array>
@@ -10,8 +10,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "LogText.h"
-#include "TcpFrame.h"
+#include "link/LogText.h"
+#include "link/TcpFrame.h"
 
 namespace {
 
@@ -23,14 +23,22 @@ void Log(const QString& line)
 QString StateText(int state)
 {
     switch (state) {
-    case QAbstractSocket::UnconnectedState: return QStringLiteral("Niet verbonden");
-    case QAbstractSocket::HostLookupState: return QStringLiteral("Host opzoeken");
-    case QAbstractSocket::ConnectingState: return QStringLiteral("Verbinden....");
-    case QAbstractSocket::ConnectedState: return QStringLiteral("Verbonden");
-    case QAbstractSocket::BoundState: return QStringLiteral("Binden");
-    case QAbstractSocket::ListeningState: return QStringLiteral("Luisteren");
-    case QAbstractSocket::ClosingState: return QStringLiteral("Sluiten");
-    default: return QStringLiteral("onbekend");
+    case QAbstractSocket::UnconnectedState:
+        return QStringLiteral("Niet verbonden");
+    case QAbstractSocket::HostLookupState:
+        return QStringLiteral("Host opzoeken");
+    case QAbstractSocket::ConnectingState:
+        return QStringLiteral("Verbinden....");
+    case QAbstractSocket::ConnectedState:
+        return QStringLiteral("Verbonden");
+    case QAbstractSocket::BoundState:
+        return QStringLiteral("Binden");
+    case QAbstractSocket::ListeningState:
+        return QStringLiteral("Luisteren");
+    case QAbstractSocket::ClosingState:
+        return QStringLiteral("Sluiten");
+    default:
+        return QStringLiteral("onbekend");
     }
 }
 
@@ -44,15 +52,10 @@ QTimer* MakeTimer(QObject* owner, const char* name)
 } // namespace
 
 cTcpClient::cTcpClient(QObject* parent)
-    : QObject(parent)
-    , m_ServiceTimer(MakeTimer(this, "serviceTimer"))
-    , m_SaveTimer(MakeTimer(this, "saveTimer"))
-    , m_PollTimer(MakeTimer(this, "pollTimer"))
-    , m_ReplyWatchdog(MakeTimer(this, "replyWatchdog"))
-    , m_DelayTimer(MakeTimer(this, "delayTimer"))
-    , m_Hostname(QStringLiteral("0.0.0.0"))
-    , m_Port(DefaultPort)
-    , m_Socket(new QTcpSocket(this))
+    : QObject(parent), m_ServiceTimer(MakeTimer(this, "serviceTimer")), m_SaveTimer(MakeTimer(this, "saveTimer")),
+      m_PollTimer(MakeTimer(this, "pollTimer")), m_ReplyWatchdog(MakeTimer(this, "replyWatchdog")),
+      m_DelayTimer(MakeTimer(this, "delayTimer")), m_Hostname(QStringLiteral("0.0.0.0")), m_Port(DefaultPort),
+      m_Socket(new QTcpSocket(this))
 {
     connect(m_ServiceTimer, &QTimer::timeout, this, &cTcpClient::TimeOut);
     connect(m_SaveTimer, &QTimer::timeout, this, &cTcpClient::SaveTimeOut);
@@ -103,7 +106,8 @@ bool cTcpClient::Connecting() const
 
 void cTcpClient::connectToHost(QString address, ushort port)
 {
-    Log(QStringLiteral("cTcpClient::connectToServer host: %1, port: %2").arg(EscapeLogText(address), QString::number(port)));
+    Log(QStringLiteral("cTcpClient::connectToServer host: %1, port: %2")
+            .arg(EscapeLogText(address), QString::number(port)));
     // A delayed abort asked for the old connection must not cut the new one.
     m_DelayTimer->stop();
     m_Socket->abort();

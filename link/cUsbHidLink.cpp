@@ -1,4 +1,4 @@
-#include "cUsbHidLink.h"
+#include "link/cUsbHidLink.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 
 #include <hidapi.h>
 
-#include "LogText.h"
+#include "link/LogText.h"
 
 namespace {
 constexpr int FastTick = 1;
@@ -73,7 +73,8 @@ void cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size
         return;
     }
     if (size > 0 && data == nullptr) {
-        qDebug("UsbStoreMsgInTxBuff-> %s message without data, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
+        qDebug("UsbStoreMsgInTxBuff-> %s message without data, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd),
+               size);
         return;
     }
     // Equal indices mean empty, so one slot always stays free. A message that
@@ -108,8 +109,7 @@ void cUsbHidLink::TimeOut()
         UsbRescan();
         return;
     }
-    while (UsbReadReport() == 1) {
-    }
+    while (UsbReadReport() == 1) { }
     UsbWriteNextReport();
 }
 
@@ -127,8 +127,8 @@ void cUsbHidLink::SaveTimeOut()
 
 void cUsbHidLink::DropReassembly(const char* why, int dataCount, int bytesRead)
 {
-    qDebug("UsbReadReport-> %s report dropped, %s: data count: %d, bytes read: %d, received length: %d", twin.role,
-           why, dataCount, bytesRead, receivedLength);
+    qDebug("UsbReadReport-> %s report dropped, %s: data count: %d, bytes read: %d, received length: %d", twin.role, why,
+           dataCount, bytesRead, receivedLength);
     receivedLength = 0;
 }
 

@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "HidReport.h"
+#include "link/HidReport.h"
 
 struct hid_device_;
 struct hid_device_info;
@@ -58,11 +58,11 @@ protected:
     struct Twin {
         ushort vendorId;
         ushort productId;
-        const char* role;            // the word the log lines use for the device
-        bool ownConnectedFlag;       // connected state is a flag, not the running polling timer
-        int enabledServiceInterval;  // ms, when polling is switched on
-        bool disableStopsAllTimers;  // switching polling off stops the ticks too
-        bool ticksWhileClosed;       // polling and write-back ticks emitted without an open device
+        const char* role;           // the word the log lines use for the device
+        bool ownConnectedFlag;      // connected state is a flag, not the running polling timer
+        int enabledServiceInterval; // ms, when polling is switched on
+        bool disableStopsAllTimers; // switching polling off stops the ticks too
+        bool ticksWhileClosed;      // polling and write-back ticks emitted without an open device
     };
 
     cUsbHidLink(const Twin& twin, QObject* parent);

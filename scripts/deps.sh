@@ -7,7 +7,7 @@
 set -eu
 # qttools5-dev holds the CMake package of the translation tools.
 packages="cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools \
-libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 util-linux"
+libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 util-linux clang-format"
 if [ "${1:-}" = run ]; then
   packages="$packages xvfb xauth x11-utils imagemagick"
 fi

@@ -10,6 +10,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 
 sh scripts/deps.sh
 
+echo "=== format ==="
+sh scripts/check-format.sh
+
 run_suite() {
   dir=$1
   shift

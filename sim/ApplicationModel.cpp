@@ -1,15 +1,13 @@
-#include "ApplicationModel.h"
+#include "sim/ApplicationModel.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "Commands.h"
-#include "SimRecords.h"
+#include "link/Commands.h"
+#include "sim/SimRecords.h"
 
 ApplicationModel::ApplicationModel(QObject* parent)
-    : DeviceModel(parent),
-      parameters(SimRecords::Parameters()),
-      information(SimRecords::Information()),
+    : DeviceModel(parent), parameters(SimRecords::Parameters()), information(SimRecords::Information()),
       micSerial("M24117")
 {
     std::memset(&bootloaderInfo, 0, sizeof bootloaderInfo);
@@ -70,8 +68,8 @@ DeviceModel::Reply ApplicationModel::SetClock(const QByteArray& payload)
     DeviceDateTime t;
     if (!CopyRecord(t, reinterpret_cast<const uint8_t*>(payload.constData()), unsigned(payload.size())))
         return Status(Refused);
-    if (!QDate::isValid(t.year, t.month, t.day) || !QTime::isValid(t.hour, t.minute, t.second) || t.weekday < 1 ||
-        t.weekday > 7)
+    if (!QDate::isValid(t.year, t.month, t.day) || !QTime::isValid(t.hour, t.minute, t.second) || t.weekday < 1
+        || t.weekday > 7)
         return Status(Refused);
     const QDateTime wanted(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second));
     if (!wanted.isValid())

@@ -5,9 +5,9 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include "DeviceModel.h"
-#include "FirmwareInfoBlock.h"
-#include "Records.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "link/Records.h"
+#include "sim/DeviceModel.h"
 
 // What both generations' application firmware holds and answers: parameter
 // and information records, clock, serial numbers, firmware information and
@@ -43,8 +43,7 @@ protected:
     virtual void RestoreFactoryParameters();
     virtual int SerialLength() const = 0;
 
-    template <typename Record>
-    static Reply Store(Record& record, const QByteArray& payload)
+    template <typename Record> static Reply Store(Record& record, const QByteArray& payload)
     {
         if (!CopyRecord(record, reinterpret_cast<const uint8_t*>(payload.constData()), unsigned(payload.size())))
             return Status(Refused);

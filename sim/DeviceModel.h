@@ -8,9 +8,9 @@
 #include <QString>
 #include <QVector>
 
-#include "SimFault.h"
-#include "SimMessage.h"
-#include "SimRecords.h"
+#include "sim/SimFault.h"
+#include "sim/SimMessage.h"
+#include "sim/SimRecords.h"
 
 // A simulated Kavrin, independent of any transport. A front end (HID bus,
 // TCP server) does the transport's side of the device and talks to the model
@@ -65,11 +65,7 @@ protected:
     static Reply None() { return Reply{}; }
     static Reply With(const QByteArray& payload) { return Reply{true, payload}; }
     static Reply Status(uint8_t status) { return Reply{true, QByteArray(1, char(status))}; }
-    template <typename Record>
-    static Reply WithRecord(const Record& record)
-    {
-        return With(RecordBytes(record));
-    }
+    template <typename Record> static Reply WithRecord(const Record& record) { return With(RecordBytes(record)); }
 
     virtual Reply Answer(uint8_t cmd, const QByteArray& payload) = 0;
     // For messages the device sends by itself; they meet the faults of their command too.

@@ -1,7 +1,7 @@
-#include "Gen1ApplicationModel.h"
+#include "sim/Gen1ApplicationModel.h"
 
-#include "Commands.h"
-#include "SimRecords.h"
+#include "link/Commands.h"
+#include "sim/SimRecords.h"
 
 Gen1ApplicationModel::Gen1ApplicationModel(QObject* parent)
     : ApplicationModel(parent), network(SimRecords::LegacyNetwork()), macText("00-1E-C0-12-9A-3F", 18)
@@ -9,7 +9,8 @@ Gen1ApplicationModel::Gen1ApplicationModel(QObject* parent)
     deviceSerial = QByteArray("240017");
     bootloaderInfo = SimRecords::FirmwareBlock(0x2002FFFC, 0x080001C5, 1, 4, 2019, 3, 11);
     applicationInfo = SimRecords::FirmwareBlock(0x2002FFFC, 0x08020405, 3, 12, 2023, 10, 2);
-    connect(&liveTimer, &QTimer::timeout, this, [this] { SendUnsolicited(CmdGetLiveValues, WithRecord(NextLive()).payload); });
+    connect(&liveTimer, &QTimer::timeout, this,
+            [this] { SendUnsolicited(CmdGetLiveValues, WithRecord(NextLive()).payload); });
 }
 
 void Gen1ApplicationModel::PoweredUp()

@@ -2,8 +2,8 @@
 
 #include <QTimer>
 
-#include "ApplicationModel.h"
-#include "Records.h"
+#include "link/Records.h"
+#include "sim/ApplicationModel.h"
 
 // First-generation application firmware (USB 0x0483:0x0002). Its network
 // record is the 24-byte read-only form; after command 81 it sends a live

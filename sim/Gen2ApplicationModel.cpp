@@ -1,4 +1,4 @@
-#include "Gen2ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
 
 Gen2ApplicationModel::Gen2ApplicationModel(QObject* parent) : ApplicationModel(parent)
 {

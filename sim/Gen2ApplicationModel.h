@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "ApplicationModel.h"
-#include "Gen2Board.h"
+#include "sim/ApplicationModel.h"
+#include "sim/Gen2Board.h"
 
 // Second-generation (mkII) application firmware (USB 0x0483:0x0003; the same
 // firmware answers over TCP). Adds what the board holds for both firmwares:

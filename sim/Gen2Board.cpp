@@ -1,8 +1,8 @@
-#include "Gen2Board.h"
+#include "sim/Gen2Board.h"
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "SimRecords.h"
+#include "link/Commands.h"
+#include "sim/DeviceModel.h"
+#include "sim/SimRecords.h"
 
 namespace {
 

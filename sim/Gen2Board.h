@@ -5,8 +5,8 @@
 
 #include <QByteArray>
 
-#include "FirmwareInfoBlock.h"
-#include "Records.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "link/Records.h"
 
 // What a mkII holds whichever of its two firmwares runs: the network record,
 // the two image slots of the serial flash, where the bootloader sits and the

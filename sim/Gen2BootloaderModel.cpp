@@ -1,9 +1,9 @@
-#include "Gen2BootloaderModel.h"
+#include "sim/Gen2BootloaderModel.h"
 
 #include <QDateTime>
 
-#include "Commands.h"
-#include "SimRecords.h"
+#include "link/Commands.h"
+#include "sim/SimRecords.h"
 
 Gen2BootloaderModel::Gen2BootloaderModel(QObject* parent)
     : DeviceModel(parent), bootloaderInfo(BootloaderBlock()), applicationInfo(ApplicationBlock())

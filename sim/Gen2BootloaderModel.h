@@ -4,9 +4,9 @@
 
 #include <QByteArray>
 
-#include "DeviceModel.h"
-#include "FirmwareInfoBlock.h"
-#include "Gen2Board.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "sim/DeviceModel.h"
+#include "sim/Gen2Board.h"
 
 // Second-generation (mkII) bootloader (USB 0x16D0:0x0E9B; the same firmware
 // answers over TCP). It tells itself apart by its text reply to the serial

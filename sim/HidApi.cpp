@@ -11,7 +11,7 @@
 
 #include <hidapi.h>
 
-#include "SimHidBus.h"
+#include "sim/SimHidBus.h"
 
 struct hid_device_ {
     int deviceId;

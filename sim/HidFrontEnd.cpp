@@ -1,9 +1,9 @@
-#include "HidFrontEnd.h"
+#include "sim/HidFrontEnd.h"
 
 #include <QTimer>
 
-#include "DeviceModel.h"
-#include "HidReport.h"
+#include "link/HidReport.h"
+#include "sim/DeviceModel.h"
 
 namespace {
 int nextHidraw = 0;
@@ -72,7 +72,8 @@ QVector<QByteArray> HidFrontEnd::Reports(uint8_t cmd, const QByteArray& payload)
     QVector<QByteArray> out;
     const int count = HidReport::PacketCount(payload.size());
     for (int k = 1; k <= count; ++k)
-        out.append(Report(cmd, HidReport::PacketByte(k, count), payload.mid((k - 1) * HidReport::MaxData, HidReport::MaxData)));
+        out.append(Report(cmd, HidReport::PacketByte(k, count),
+                          payload.mid((k - 1) * HidReport::MaxData, HidReport::MaxData)));
     return out;
 }
 
@@ -123,12 +124,15 @@ void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
         nextPacket = 1;
     }
     if (count == 0 || number != nextPacket || count != packetCount || cmd != assemblingCmd) {
-        Error(QStringLiteral("cmd %1: packet byte 0x%2 out of sequence").arg(cmd).arg(packetByte, 2, 16, QLatin1Char('0')));
+        Error(QStringLiteral("cmd %1: packet byte 0x%2 out of sequence")
+                  .arg(cmd)
+                  .arg(packetByte, 2, 16, QLatin1Char('0')));
         assemblingCmd = -1;
         return;
     }
     if (number < count && dataCount != HidReport::MaxData)
-        Error(QStringLiteral("cmd %1: packet %2 of %3 carries %4 bytes").arg(cmd).arg(number).arg(count).arg(dataCount));
+        Error(
+            QStringLiteral("cmd %1: packet %2 of %3 carries %4 bytes").arg(cmd).arg(number).arg(count).arg(dataCount));
     assembling.append(reinterpret_cast<const char*>(r + HidReport::DataAt), dataCount);
     ++nextPacket;
     if (number < count)

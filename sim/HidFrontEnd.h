@@ -7,8 +7,8 @@
 #include <QStringList>
 #include <QVector>
 
-#include "SimHidBus.h"
-#include "SimMessage.h"
+#include "sim/SimHidBus.h"
+#include "sim/SimMessage.h"
 
 class DeviceModel;
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "SimMessage.h"
+#include "sim/SimMessage.h"
 
 // What a model does wrong with messages of one command. Everything off by
 // default; a model applies the message-level knobs, its front end the
 // transport-level ones (acknowledge, delivery).
 struct SimFault {
     bool noReply = false;
-    int delayMs = 0;        // the reply leaves this much later
-    int replySize = -1;     // >= 0: the reply is cut or zero-padded to this size
-    int status = -1;        // >= 0: the first reply byte is this value (a status reply's error)
+    int delayMs = 0;            // the reply leaves this much later
+    int replySize = -1;         // >= 0: the reply is cut or zero-padded to this size
+    int status = -1;            // >= 0: the first reply byte is this value (a status reply's error)
     bool noAcknowledge = false; // HID: the packets of this command are not acknowledged
     SimDelivery delivery;
-    int times = -1;         // how many more messages it spoils; -1 until cleared
+    int times = -1; // how many more messages it spoils; -1 until cleared
 };

@@ -1,4 +1,4 @@
-#include "SimHidBus.h"
+#include "sim/SimHidBus.h"
 
 #include <cstring>
 
@@ -164,8 +164,8 @@ std::vector<int> SimHidBus::Enumerate(unsigned short vendorId, unsigned short pr
     std::vector<int> ids;
     for (const auto& entry : devices) {
         const Device& d = entry.second;
-        if (d.attached && (vendorId == 0 || d.info.vendorId == vendorId) &&
-            (productId == 0 || d.info.productId == productId))
+        if (d.attached && (vendorId == 0 || d.info.vendorId == vendorId)
+            && (productId == 0 || d.info.productId == productId))
             ids.push_back(entry.first);
     }
     return ids;

@@ -1,15 +1,14 @@
-#include "SimRecords.h"
+#include "sim/SimRecords.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Bcd.h"
-#include "Crc8.h"
+#include "link/Bcd.h"
+#include "link/Crc8.h"
 
 namespace SimRecords {
 
-template <typename Record>
-void StampCrc(Record& record)
+template <typename Record> void StampCrc(Record& record)
 {
     auto* bytes = reinterpret_cast<uint8_t*>(&record);
     bytes[sizeof(Record) - 1] = Crc8(bytes, sizeof(Record) - 1);

@@ -6,12 +6,11 @@
 #include <QByteArray>
 #include <QDateTime>
 
-#include "FirmwareInfoBlock.h"
-#include "Records.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "link/Records.h"
 
 // A record as it goes over the wire: its bytes in memory, exactly its size.
-template <typename Record>
-QByteArray RecordBytes(const Record& record)
+template <typename Record> QByteArray RecordBytes(const Record& record)
 {
     return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
 }
@@ -39,7 +38,6 @@ DeviceDateTime Clock(const QDateTime& time);
 void SetText(char* field, size_t size, const QByteArray& text);
 
 // Stores the CRC-8 of every byte but the last into the last one.
-template <typename Record>
-void StampCrc(Record& record);
+template <typename Record> void StampCrc(Record& record);
 
 } // namespace SimRecords

@@ -1,9 +1,8 @@
-#include "DatePicker.h"
+#include "widgets/DatePicker.h"
 
 #include <QKeyEvent>
 
-DatePicker::DatePicker(QWidget* parent)
-    : QDateEdit(parent)
+DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dddd, d MMMM yyyy"));

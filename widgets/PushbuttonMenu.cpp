@@ -1,7 +1,6 @@
-#include "PushbuttonMenu.h"
+#include "widgets/PushbuttonMenu.h"
 
-PushbuttonMenu::PushbuttonMenu(QWidget* parent)
-    : QPushButton(parent)
+PushbuttonMenu::PushbuttonMenu(QWidget* parent) : QPushButton(parent)
 {
     connect(this, &QPushButton::clicked, this, &PushbuttonMenu::HandleButton);
 }

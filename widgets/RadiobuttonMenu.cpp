@@ -1,7 +1,6 @@
-#include "RadiobuttonMenu.h"
+#include "widgets/RadiobuttonMenu.h"
 
-RadiobuttonMenu::RadiobuttonMenu(QWidget* parent)
-    : QRadioButton(parent)
+RadiobuttonMenu::RadiobuttonMenu(QWidget* parent) : QRadioButton(parent)
 {
     connect(this, &QRadioButton::clicked, this, &RadiobuttonMenu::HandleButton);
 }

@@ -1,11 +1,10 @@
-#include "ThresholdSlider.h"
+#include "widgets/ThresholdSlider.h"
 
 #include <algorithm>
 
-#include "CommitEvent.h"
+#include "widgets/CommitEvent.h"
 
-ThresholdSlider::ThresholdSlider(QWidget* parent)
-    : QSlider(parent)
+ThresholdSlider::ThresholdSlider(QWidget* parent) : QSlider(parent)
 {
     installEventFilter(this);
 }

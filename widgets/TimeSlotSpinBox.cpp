@@ -1,11 +1,10 @@
-#include "TimeSlotSpinBox.h"
+#include "widgets/TimeSlotSpinBox.h"
 
 #include <QLineEdit>
 
-#include "CommitEvent.h"
+#include "widgets/CommitEvent.h"
 
-TimeSlotSpinBox::TimeSlotSpinBox(QWidget* parent)
-    : QSpinBox(parent)
+TimeSlotSpinBox::TimeSlotSpinBox(QWidget* parent) : QSpinBox(parent)
 {
     setSingleStep(1);
     setMinimum(-30);

@@ -1,12 +1,11 @@
-#include "TimeSlotTimeEdit.h"
+#include "widgets/TimeSlotTimeEdit.h"
 
 #include <QLineEdit>
 
-#include "Bcd.h"
-#include "CommitEvent.h"
+#include "link/Bcd.h"
+#include "widgets/CommitEvent.h"
 
-TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent)
-    : QTimeEdit(parent)
+TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent) : QTimeEdit(parent)
 {
     setWrapping(true);
     setAccelerated(true);

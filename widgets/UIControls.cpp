@@ -1,4 +1,4 @@
-#include "UIControls.h"
+#include "widgets/UIControls.h"
 
 #include <array>
 #include <initializer_list>
@@ -9,7 +9,7 @@
 #include <QSlider>
 #include <QSpinBox>
 
-#include "ThresholdSlider.h"
+#include "widgets/ThresholdSlider.h"
 
 namespace {
 
@@ -27,8 +27,14 @@ struct Item {
 
 using Items = std::initializer_list<Item>;
 
-constexpr Piece T(const char* text) { return {text, true}; }
-constexpr Piece L(const char* text) { return {text, false}; }
+constexpr Piece T(const char* text)
+{
+    return {text, true};
+}
+constexpr Piece L(const char* text)
+{
+    return {text, false};
+}
 constexpr Piece None{nullptr, false};
 
 const Items EnableItems = {
@@ -109,23 +115,58 @@ QString RangeText(const QString& prefix, int value, const QString& unit)
 
 } // namespace
 
-void UIControls::FillEnableCombo(QComboBox* combo) { FillCombo(combo, EnableItems, Fill::ClearFirst); }
-void UIControls::FillWeightingCombo(QComboBox* combo) { FillCombo(combo, WeightingItems, Fill::ClearFirst); }
-void UIControls::FillTimeWeightingCombo(QComboBox* combo) { FillCombo(combo, TimeWeightingItems, Fill::ClearFirst); }
-void UIControls::FillTimeSlotCombo(QComboBox* combo) { FillCombo(combo, TimeSlotItems, Fill::Append); }
-void UIControls::FillDisplayColourCombo(QComboBox* combo) { FillCombo(combo, DisplayColourItems, Fill::ClearFirst); }
-void UIControls::FillDisplaySelectCombo(QComboBox* combo) { FillCombo(combo, DisplaySelectItems, Fill::Append); }
+void UIControls::FillEnableCombo(QComboBox* combo)
+{
+    FillCombo(combo, EnableItems, Fill::ClearFirst);
+}
+void UIControls::FillWeightingCombo(QComboBox* combo)
+{
+    FillCombo(combo, WeightingItems, Fill::ClearFirst);
+}
+void UIControls::FillTimeWeightingCombo(QComboBox* combo)
+{
+    FillCombo(combo, TimeWeightingItems, Fill::ClearFirst);
+}
+void UIControls::FillTimeSlotCombo(QComboBox* combo)
+{
+    FillCombo(combo, TimeSlotItems, Fill::Append);
+}
+void UIControls::FillDisplayColourCombo(QComboBox* combo)
+{
+    FillCombo(combo, DisplayColourItems, Fill::ClearFirst);
+}
+void UIControls::FillDisplaySelectCombo(QComboBox* combo)
+{
+    FillCombo(combo, DisplaySelectItems, Fill::Append);
+}
 
-void UIControls::RetranslateEnableCombo(QComboBox* combo) { RetranslateCombo(combo, EnableItems); }
-void UIControls::RetranslateWeightingCombo(QComboBox* combo) { RetranslateCombo(combo, WeightingItems); }
-void UIControls::RetranslateTimeWeightingCombo(QComboBox* combo) { RetranslateCombo(combo, TimeWeightingItems); }
-void UIControls::RetranslateTimeSlotCombo(QComboBox* combo) { RetranslateCombo(combo, TimeSlotItems); }
-void UIControls::RetranslateDisplayColourCombo(QComboBox* combo) { RetranslateCombo(combo, DisplayColourItems); }
-void UIControls::RetranslateDisplaySelectCombo(QComboBox* combo) { RetranslateCombo(combo, DisplaySelectItems); }
+void UIControls::RetranslateEnableCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, EnableItems);
+}
+void UIControls::RetranslateWeightingCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, WeightingItems);
+}
+void UIControls::RetranslateTimeWeightingCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, TimeWeightingItems);
+}
+void UIControls::RetranslateTimeSlotCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, TimeSlotItems);
+}
+void UIControls::RetranslateDisplayColourCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, DisplayColourItems);
+}
+void UIControls::RetranslateDisplaySelectCombo(QComboBox* combo)
+{
+    RetranslateCombo(combo, DisplaySelectItems);
+}
 
-void UIControls::CoupleSliderSpinBox(QSlider* slider, QSpinBox* spinBox, QLabel* maxLabel,
-                                     QLabel* minLabel, int max, int min, const QString& prefix,
-                                     const QString& unit)
+void UIControls::CoupleSliderSpinBox(QSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel, int max,
+                                     int min, const QString& prefix, const QString& unit)
 {
     // Both start at the minimum, set before they are linked.
     spinBox->setRange(min, max);
@@ -137,23 +178,20 @@ void UIControls::CoupleSliderSpinBox(QSlider* slider, QSpinBox* spinBox, QLabel*
     SetRangeLabels(maxLabel, minLabel, max, min, prefix, unit);
 }
 
-void UIControls::CoupleGrYeSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox,
-                                         QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                                         const QString& prefix, const QString& unit)
+void UIControls::CoupleGrYeSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
+                                         int max, int min, const QString& prefix, const QString& unit)
 {
     CoupleThreshold(slider, spinBox, maxLabel, minLabel, max, min, prefix, unit, true);
 }
 
-void UIControls::CoupleYeRdSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox,
-                                         QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                                         const QString& prefix, const QString& unit)
+void UIControls::CoupleYeRdSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
+                                         int max, int min, const QString& prefix, const QString& unit)
 {
     CoupleThreshold(slider, spinBox, maxLabel, minLabel, max, min, prefix, unit, false);
 }
 
-void UIControls::CoupleThreshold(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel,
-                                 QLabel* minLabel, int max, int min, const QString& prefix,
-                                 const QString& unit, bool upperBound)
+void UIControls::CoupleThreshold(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
+                                 int max, int min, const QString& prefix, const QString& unit, bool upperBound)
 {
     spinBox->setRange(min, max);
     spinBox->setValue(spinBox->minimum());
@@ -167,22 +205,22 @@ void UIControls::CoupleThreshold(ThresholdSlider* slider, QSpinBox* spinBox, QLa
     SetGrYeRangeLabels(maxLabel, minLabel, max, min, prefix, unit);
 }
 
-void UIControls::SetRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                                const QString& prefix, const QString& unit)
+void UIControls::SetRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
+                                const QString& unit)
 {
     minLabel->setText(RangeText(min < 0 ? QString() : prefix, min, unit));
     maxLabel->setText(RangeText(prefix, max, unit));
 }
 
-void UIControls::SetGrYeRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                                    const QString& prefix, const QString& unit)
+void UIControls::SetGrYeRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
+                                    const QString& unit)
 {
     minLabel->setText(RangeText(prefix, min, unit));
     maxLabel->setText(RangeText(prefix, max, unit));
 }
 
-void UIControls::SetYeRdRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                                    const QString& prefix, const QString& unit)
+void UIControls::SetYeRdRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
+                                    const QString& unit)
 {
     SetGrYeRangeLabels(maxLabel, minLabel, max, min, prefix, unit);
 }

@@ -36,26 +36,23 @@ public:
     static void RetranslateDisplaySelectCombo(QComboBox* combo);
 
     // Note the order: maximum before minimum throughout.
-    void CoupleSliderSpinBox(QSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
-                             int max, int min, const QString& prefix, const QString& unit);
-    void CoupleGrYeSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel,
-                                 QLabel* minLabel, int max, int min, const QString& prefix,
-                                 const QString& unit);
-    void CoupleYeRdSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel,
-                                 QLabel* minLabel, int max, int min, const QString& prefix,
-                                 const QString& unit);
+    void CoupleSliderSpinBox(QSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel, int max, int min,
+                             const QString& prefix, const QString& unit);
+    void CoupleGrYeSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
+                                 int max, int min, const QString& prefix, const QString& unit);
+    void CoupleYeRdSliderSpinBox(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel,
+                                 int max, int min, const QString& prefix, const QString& unit);
 
     // A negative minimum is shown without the prefix ("-12dB", not "+-12dB").
     void SetRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
                         const QString& unit);
     // Threshold rows: the prefix always.
-    void SetGrYeRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                            const QString& prefix, const QString& unit);
-    void SetYeRdRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min,
-                            const QString& prefix, const QString& unit);
+    void SetGrYeRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
+                            const QString& unit);
+    void SetYeRdRangeLabels(QLabel* maxLabel, QLabel* minLabel, int max, int min, const QString& prefix,
+                            const QString& unit);
 
 private:
-    void CoupleThreshold(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel,
-                         QLabel* minLabel, int max, int min, const QString& prefix,
-                         const QString& unit, bool upperBound);
+    void CoupleThreshold(ThresholdSlider* slider, QSpinBox* spinBox, QLabel* maxLabel, QLabel* minLabel, int max,
+                         int min, const QString& prefix, const QString& unit, bool upperBound);
 };

@@ -1,4 +1,4 @@
-#include "cTcpLineEdit.h"
+#include "widgets/cTcpLineEdit.h"
 
 #include <QEvent>
 #include <QRegularExpression>
@@ -10,8 +10,7 @@ const QString Mask = QStringLiteral("000.000.000.000");
 
 } // namespace
 
-cTcpLineEdit::cTcpLineEdit(QWidget* parent)
-    : QLineEdit(parent)
+cTcpLineEdit::cTcpLineEdit(QWidget* parent) : QLineEdit(parent)
 {
     setInputMask(Mask);
     setText(Mask);

@@ -1,7 +1,6 @@
-#include "checkBoxST.h"
+#include "widgets/checkBoxST.h"
 
-checkBoxST::checkBoxST(QWidget* parent)
-    : QCheckBox(parent)
+checkBoxST::checkBoxST(QWidget* parent) : QCheckBox(parent)
 {
     // The text stays as the form set it until a name or unit is given.
 }

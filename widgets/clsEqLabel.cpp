@@ -1,7 +1,6 @@
-#include "clsEqLabel.h"
+#include "widgets/clsEqLabel.h"
 
-clsEqLabel::clsEqLabel(QWidget* parent)
-    : QLabel(parent)
+clsEqLabel::clsEqLabel(QWidget* parent) : QLabel(parent)
 {
 }
 

@@ -1,9 +1,8 @@
-#include "clsEqSlider.h"
+#include "widgets/clsEqSlider.h"
 
-#include "CommitEvent.h"
+#include "widgets/CommitEvent.h"
 
-clsEqSlider::clsEqSlider(QWidget* parent)
-    : QSlider(parent)
+clsEqSlider::clsEqSlider(QWidget* parent) : QSlider(parent)
 {
     installEventFilter(this);
     connect(this, &QSlider::valueChanged, this, &clsEqSlider::reemitValueChanged);

@@ -1,10 +1,8 @@
-#include "st_slider.h"
+#include "widgets/st_slider.h"
 
-#include "CommitEvent.h"
+#include "widgets/CommitEvent.h"
 
-st_slider::st_slider(QWidget* parent)
-    : QSlider(parent)
-    , MaxLimit(maximum())
+st_slider::st_slider(QWidget* parent) : QSlider(parent), MaxLimit(maximum())
 {
     installEventFilter(this);
     connect(this, &QSlider::valueChanged, this, &st_slider::reemitValueChanged);

@@ -1,12 +1,10 @@
-#include "st_spinbox.h"
+#include "widgets/st_spinbox.h"
 
 #include <QLineEdit>
 
-#include "CommitEvent.h"
+#include "widgets/CommitEvent.h"
 
-st_spinbox::st_spinbox(QWidget* parent)
-    : QSpinBox(parent)
-    , MaxLimit(maximum())
+st_spinbox::st_spinbox(QWidget* parent) : QSpinBox(parent), MaxLimit(maximum())
 {
     installEventFilter(this);
     // The text area is a child line edit: releases over it never reach the

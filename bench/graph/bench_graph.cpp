@@ -11,8 +11,8 @@
 
 #include <qcustomplot.h>
 
-#include "GraphRecords.h"
-#include "QSoundPressureGraph.h"
+#include "graph/GraphRecords.h"
+#include "graph/QSoundPressureGraph.h"
 
 // Times what an installer waits for on the history page: a whole day arriving
 // block by block (each block hands all eight series their 1440 points and the
@@ -75,7 +75,8 @@ double Median(std::vector<double> times)
 
 // Runs both in turn, round by round, so drift of the machine hits both alike;
 // reports the median of each.
-void Compare(const char* what, int rounds, const std::function<void()>& graphWork, const std::function<void()>& bareWork)
+void Compare(const char* what, int rounds, const std::function<void()>& graphWork,
+             const std::function<void()>& bareWork)
 {
     std::vector<double> graphTimes;
     std::vector<double> bareTimes;
@@ -155,6 +156,7 @@ int main(int argc, char** argv)
     std::printf("%d rounds, %d x %d points, plots %dx%d, median per operation\n", rounds, kSeries, kMinutes,
                 graph.width(), graph.height());
     Compare("full day (24 blocks, replot each)", rounds, graphDay, bareDay);
-    Compare("replot of the full day", rounds, [&] { graph.replot(); }, [&] { bare.replot(); });
+    Compare(
+        "replot of the full day", rounds, [&] { graph.replot(); }, [&] { bare.replot(); });
     return 0;
 }

@@ -13,7 +13,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "BenchClock.h"
+#include "bench/BenchClock.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "BenchClock.h"
+#include "bench/BenchClock.h"
 
 namespace {
 

@@ -13,11 +13,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 
-#include "BenchClock.h"
-#include "Commands.h"
-#include "Gen2ApplicationModel.h"
-#include "SimTcpServer.h"
-#include "cTcpClient.h"
+#include "bench/BenchClock.h"
+#include "link/Commands.h"
+#include "link/cTcpClient.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/net/SimTcpServer.h"
 
 int main(int argc, char** argv)
 {
@@ -69,8 +69,8 @@ int main(int argc, char** argv)
     BenchClock::RunFor(100);
 
     const double bound = 1000.0 / (2.0 * cTcpClient::ServiceInterval);
-    std::printf("exchanges: %ld in %.2f s = %.1f per second; design bound %.0f per second; ratio %.3f\n",
-                exchanges, busySeconds, rate, bound, rate / bound);
+    std::printf("exchanges: %ld in %.2f s = %.1f per second; design bound %.0f per second; ratio %.3f\n", exchanges,
+                busySeconds, rate, bound, rate / bound);
 
     const double cpuStart = BenchClock::CpuSeconds();
     clock.restart();

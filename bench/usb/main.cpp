@@ -13,12 +13,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
-#include "BenchClock.h"
-#include "Commands.h"
-#include "Gen2ApplicationModel.h"
-#include "HidFrontEnd.h"
-#include "SimHidBus.h"
-#include "cApplication.h"
+#include "bench/BenchClock.h"
+#include "link/Commands.h"
+#include "link/cApplication.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
 
 namespace {
 
@@ -79,10 +79,10 @@ int main(int argc, char* argv[])
     transferring = false;
     BenchClock::RunFor(300); // let the queued records drain before the idle measurement
     const double perSecond = written / elapsed;
-    std::printf("transfer: %d parameter records (%d reports written, %d received) in %.2f s\n", statusReplies,
-                written, received, elapsed);
-    std::printf("transfer: %.0f reports written per second, %.3f of the bound of 1000 (one per 1 ms tick)\n",
-                perSecond, perSecond / 1000.0);
+    std::printf("transfer: %d parameter records (%d reports written, %d received) in %.2f s\n", statusReplies, written,
+                received, elapsed);
+    std::printf("transfer: %.0f reports written per second, %.3f of the bound of 1000 (one per 1 ms tick)\n", perSecond,
+                perSecond / 1000.0);
     std::printf("transfer: %.0f reports exchanged per second in both directions\n", (written + received) / elapsed);
 
     // (b) connected and idle.

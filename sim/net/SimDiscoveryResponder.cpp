@@ -1,14 +1,12 @@
-#include "SimDiscoveryResponder.h"
+#include "sim/net/SimDiscoveryResponder.h"
 
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
-#include "DiscoveryDatagram.h"
+#include "link/DiscoveryDatagram.h"
 
 SimDiscoveryResponder::SimDiscoveryResponder(QObject* parent)
-    : QObject(parent),
-      receiver(new QUdpSocket(this)),
-      sender(new QUdpSocket(this)),
+    : QObject(parent), receiver(new QUdpSocket(this)), sender(new QUdpSocket(this)),
       reply(Reply(QByteArray::fromHex("001ec04a2107"), QStringLiteral("Kavrin_mkII")))
 {
     connect(receiver, &QUdpSocket::readyRead, this, &SimDiscoveryResponder::ReadPending);

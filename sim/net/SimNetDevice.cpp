@@ -1,10 +1,10 @@
-#include "SimNetDevice.h"
+#include "sim/net/SimNetDevice.h"
 
 #include <QStringList>
 
-#include "Gen2ApplicationModel.h"
-#include "Gen2BootloaderModel.h"
-#include "SimRecords.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
+#include "sim/SimRecords.h"
 
 SimNetDevice::Identity SimNetDevice::Numbered(int n)
 {

@@ -7,9 +7,9 @@
 #include <QObject>
 #include <QString>
 
-#include "DiscoveryDatagram.h"
-#include "SimDiscoveryResponder.h"
-#include "SimTcpServer.h"
+#include "link/DiscoveryDatagram.h"
+#include "sim/net/SimDiscoveryResponder.h"
+#include "sim/net/SimTcpServer.h"
 
 class DeviceModel;
 class Gen2ApplicationModel;

@@ -1,11 +1,11 @@
-#include "SimTcpServer.h"
+#include "sim/net/SimTcpServer.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "DeviceModel.h"
-#include "TcpFrame.h"
+#include "link/TcpFrame.h"
+#include "sim/DeviceModel.h"
 
 SimTcpServer::SimTcpServer(DeviceModel& deviceModel, QObject* parent)
     : QObject(parent), model(deviceModel), server(new QTcpServer(this)), pieceTimer(new QTimer(this))

@@ -8,7 +8,7 @@
 #include <QObject>
 #include <QString>
 
-#include "SimMessage.h"
+#include "sim/SimMessage.h"
 
 class DeviceModel;
 class QTcpServer;

@@ -1,4 +1,4 @@
-#include "SimLog.h"
+#include "sim/tool/SimLog.h"
 
 #include <QTime>
 

@@ -1,4 +1,4 @@
-#include "SimOptions.h"
+#include "sim/tool/SimOptions.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -8,38 +8,36 @@ namespace {
 
 const QString DefaultAddress = QStringLiteral("10.77.0.2");
 
-const char* const Description =
-    "Serves simulated second-generation Kavrin devices (mkII): each one answers the\n"
-    "configurator over TCP as the device does and answers its LAN discovery\n"
-    "broadcast over UDP.\n"
-    "\n"
-    "It opens sockets and answers broadcasts, so it runs only inside the project's\n"
-    "private network namespace: start it as\n"
-    "    sh scripts/netns.sh kavrin-sim [options]\n"
-    "(the script sets KV_IN_NETNS=1). Anywhere else it refuses to start unless\n"
-    "--allow-outside-netns is given.\n"
-    "\n"
-    "Device i serves on the i-th address, so several devices need several\n"
-    "addresses. Inside the namespace 10.77.0.2 is free; add more there with\n"
-    "    ip addr add 10.77.0.3/24 dev v1\n"
-    "or use loopback addresses (127.0.0.2, 127.0.0.3, ...).";
+const char* const Description = "Serves simulated second-generation Kavrin devices (mkII): each one answers the\n"
+                                "configurator over TCP as the device does and answers its LAN discovery\n"
+                                "broadcast over UDP.\n"
+                                "\n"
+                                "It opens sockets and answers broadcasts, so it runs only inside the project's\n"
+                                "private network namespace: start it as\n"
+                                "    sh scripts/netns.sh kavrin-sim [options]\n"
+                                "(the script sets KV_IN_NETNS=1). Anywhere else it refuses to start unless\n"
+                                "--allow-outside-netns is given.\n"
+                                "\n"
+                                "Device i serves on the i-th address, so several devices need several\n"
+                                "addresses. Inside the namespace 10.77.0.2 is free; add more there with\n"
+                                "    ip addr add 10.77.0.3/24 dev v1\n"
+                                "or use loopback addresses (127.0.0.2, 127.0.0.3, ...).";
 
 struct Parser {
     QCommandLineParser parser;
     QCommandLineOption devices{{"n", "devices"}, "Number of simulated devices (default 1).", "N"};
     QCommandLineOption address{{"a", "address"},
                                "Address to serve on, repeatable or a comma list; device i gets the i-th "
-                               "(default " + DefaultAddress + ").",
+                               "(default "
+                                   + DefaultAddress + ").",
                                "ADDR"};
-    QCommandLineOption port{{"p", "port"},
-                            QStringLiteral("TCP port of every device (default %1).").arg(SimTcpServer::DevicePort),
-                            "PORT"};
-    QCommandLineOption udpPort{{"u", "udp-port"},
-                               QStringLiteral("UDP port of the discovery (default %1).").arg(Discovery::Port),
-                               "PORT"};
+    QCommandLineOption port{
+        {"p", "port"}, QStringLiteral("TCP port of every device (default %1).").arg(SimTcpServer::DevicePort), "PORT"};
+    QCommandLineOption udpPort{
+        {"u", "udp-port"}, QStringLiteral("UDP port of the discovery (default %1).").arg(Discovery::Port), "PORT"};
     QCommandLineOption bootloader{{"b", "bootloader"}, "The devices run their bootloader, not the application."};
-    QCommandLineOption log{{"l", "log"}, "Log of every message received, to FILE (\"-\" or none: standard error).",
-                           "FILE"};
+    QCommandLineOption log{
+        {"l", "log"}, "Log of every message received, to FILE (\"-\" or none: standard error).", "FILE"};
     QCommandLineOption outside{"allow-outside-netns", "Start even outside the private network namespace."};
     QCommandLineOption help{{"h", "help"}, "Shows this help."};
 

@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "DiscoveryDatagram.h"
-#include "SimTcpServer.h"
+#include "link/DiscoveryDatagram.h"
+#include "sim/net/SimTcpServer.h"
 
 // What kavrin-sim is asked to serve.
 struct SimOptions {

@@ -9,9 +9,9 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
-#include "SimLog.h"
-#include "SimNetDevice.h"
-#include "SimOptions.h"
+#include "sim/net/SimNetDevice.h"
+#include "sim/tool/SimLog.h"
+#include "sim/tool/SimOptions.h"
 
 namespace {
 
@@ -46,7 +46,8 @@ int main(int argc, char** argv)
     SimOptions options;
     QString error;
     if (!options.Parse(app.arguments(), error)) {
-        err << "kavrin-sim: " << error << "\n" << "Try kavrin-sim --help.\n";
+        err << "kavrin-sim: " << error << "\n"
+            << "Try kavrin-sim --help.\n";
         return 2;
     }
     if (options.help) {

@@ -4,7 +4,7 @@
 #include <QCoreApplication>
 #include <QtGlobal>
 
-#include "LogHandler.h"
+#include "app/LogHandler.h"
 
 int main(int argc, char** argv)
 {

@@ -14,7 +14,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
-#include "SimHidBus.h"
+#include "sim/SimHidBus.h"
 
 namespace {
 

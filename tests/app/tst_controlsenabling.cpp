@@ -1,7 +1,7 @@
 #include <memory>
 
-#include <QDateEdit>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QImage>
 #include <QLCDNumber>
@@ -10,31 +10,30 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "SimHidBus.h"
-#include "WindowFixture.h"
-#include "link/UsbTestDevice.h"
+#include "sim/SimHidBus.h"
+#include "tests/support/UsbTestDevice.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
 enum class Link { None, ApplicationGen1, ApplicationGen2, BootloaderGen2 };
 
 const char* const DeviceGroups[] = {
-    "groupBoxDisplay_1", "groupBoxDisplay_2",      "groupBoxDisplay_3",      "groupBoxVuMeter",
-    "groupBoxMicrophone", "groupBoxIllumination",  "groupBoxTimeSlots",      "groupBoxTime",
-    "groupBoxCircuitBreaker", "groupBoxFirmware",  "groupBoxPreAmp",         "groupBoxMicSensitivity",
-    "groupBoxSerialNumber", "groupBoxSerialNumberMic", "groupBoxTest",       "groupBoxDeleteSamples",
-    "groupBoxSettings",  "groupBoxMicEq",          "groupBoxService",
+    "groupBoxDisplay_1",      "groupBoxDisplay_2",       "groupBoxDisplay_3", "groupBoxVuMeter",
+    "groupBoxMicrophone",     "groupBoxIllumination",    "groupBoxTimeSlots", "groupBoxTime",
+    "groupBoxCircuitBreaker", "groupBoxFirmware",        "groupBoxPreAmp",    "groupBoxMicSensitivity",
+    "groupBoxSerialNumber",   "groupBoxSerialNumberMic", "groupBoxTest",      "groupBoxDeleteSamples",
+    "groupBoxSettings",       "groupBoxMicEq",           "groupBoxService",
 };
 const char* const HistoryGroups[] = {"groupBoxGraph", "groupBoxSelectDate", "groupBoxSelectGraph"};
 
-const char* const LiveNumbers[] = {"lcdNumberTopDisplay",        "lcdDisplayTopLeq",
-                                   "lcdNumberBottomLeftDisplay", "lcdDisplayBottomLeftLeq",
+const char* const LiveNumbers[] = {"lcdNumberTopDisplay",         "lcdDisplayTopLeq",
+                                   "lcdNumberBottomLeftDisplay",  "lcdDisplayBottomLeftLeq",
                                    "lcdNumberBottomRightDisplay", "lcdDisplayBottomRightLeq"};
-const char* const LiveLabels[] = {"labelTopDisplayFilter",        "labelTopLeq",           "labelTopLeqSec",
-                                  "labelTopLeqMin",               "labelBottomLeftDisplayFilter",
-                                  "labelBottomLeftLeq",           "labelBottomLeftLeqSec", "labelBottomLeftLeqMin",
-                                  "labelBottomRightDisplayFilter", "labelBottomRightLeq",  "labelBottomRightLeqSec",
-                                  "labelBottomRightLeqMin"};
+const char* const LiveLabels[] = {
+    "labelTopDisplayFilter",         "labelTopLeq",         "labelTopLeqSec",         "labelTopLeqMin",
+    "labelBottomLeftDisplayFilter",  "labelBottomLeftLeq",  "labelBottomLeftLeqSec",  "labelBottomLeftLeqMin",
+    "labelBottomRightDisplayFilter", "labelBottomRightLeq", "labelBottomRightLeqSec", "labelBottomRightLeqMin"};
 const char* const FilterLabels[] = {"labelTopDisplayFilter", "labelBottomLeftDisplayFilter",
                                     "labelBottomRightDisplayFilter"};
 
@@ -110,9 +109,9 @@ void tst_controlsenabling::table_data()
     QTest::addColumn<bool>("calibration");
     QTest::addColumn<bool>("disable");
     QTest::addColumn<bool>("historyEnabled");
-    QTest::addColumn<bool>("datePicker");   // otherwise the list of logged days
+    QTest::addColumn<bool>("datePicker"); // otherwise the list of logged days
     QTest::addColumn<bool>("micEqShown");
-    QTest::addColumn<bool>("topShowsE3");    // after a reset; otherwise 0
+    QTest::addColumn<bool>("topShowsE3"); // after a reset; otherwise 0
     QTest::addColumn<bool>("micSerialKept");
 
     //                                                link  -cal  disable history date  micEq  E3   micSerial
@@ -123,16 +122,15 @@ void tst_controlsenabling::table_data()
                                      << true;
     QTest::newRow("gen-1 app, usable") << Link::ApplicationGen1 << false << false << true << true << false << false
                                        << true;
-    QTest::newRow("gen-1 app, -cal") << Link::ApplicationGen1 << true << false << true << true << true << false
-                                     << true;
+    QTest::newRow("gen-1 app, -cal") << Link::ApplicationGen1 << true << false << true << true << true << false << true;
     QTest::newRow("gen-2 app, grey") << Link::ApplicationGen2 << false << true << true << false << false << false
                                      << true;
     QTest::newRow("gen-2 app, -cal") << Link::ApplicationGen2 << true << false << true << false << false << false
                                      << true;
-    QTest::newRow("gen-2 bootloader, grey") << Link::BootloaderGen2 << false << true << false << false << false
-                                            << true << false;
-    QTest::newRow("gen-2 bootloader, -cal") << Link::BootloaderGen2 << true << true << false << false << false
-                                            << true << false;
+    QTest::newRow("gen-2 bootloader, grey")
+        << Link::BootloaderGen2 << false << true << false << false << false << true << false;
+    QTest::newRow("gen-2 bootloader, -cal")
+        << Link::BootloaderGen2 << true << true << false << false << false << true << false;
 }
 
 void tst_controlsenabling::table()
@@ -219,8 +217,7 @@ void tst_controlsenabling::enablingLeavesTheLivePageAlone()
     }
     for (const char* name : LiveLabels) {
         auto* label = run.Find<QLabel>(name);
-        QVERIFY2(label->text() == QLatin1String("dBC") && label->styleSheet() == QLatin1String("color:green;"),
-                 name);
+        QVERIFY2(label->text() == QLatin1String("dBC") && label->styleSheet() == QLatin1String("color:green;"), name);
     }
     auto* vu = run.Find<QProgressBar>("progressBarVu");
     QCOMPARE(vu->value(), vu->minimum());

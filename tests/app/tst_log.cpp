@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ProgramRun.h"
+#include "tests/app/ProgramRun.h"
 
 namespace {
 

@@ -6,19 +6,19 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "QSoundPressureGraph.h"
-#include "SimHidBus.h"
-#include "ThresholdSlider.h"
-#include "TimeSlotSpinBox.h"
-#include "TimeSlotTimeEdit.h"
-#include "WidgetDriver.h"
-#include "WindowFixture.h"
-#include "checkBoxST.h"
-#include "clsEqLabel.h"
-#include "clsEqSlider.h"
-#include "forms/BracketTranslator.h"
-#include "forms/WarningCapture.h"
-#include "link/UsbTestDevice.h"
+#include "graph/QSoundPressureGraph.h"
+#include "sim/SimHidBus.h"
+#include "tests/support/BracketTranslator.h"
+#include "tests/support/UsbTestDevice.h"
+#include "tests/support/WarningCapture.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WindowFixture.h"
+#include "widgets/ThresholdSlider.h"
+#include "widgets/TimeSlotSpinBox.h"
+#include "widgets/TimeSlotTimeEdit.h"
+#include "widgets/checkBoxST.h"
+#include "widgets/clsEqLabel.h"
+#include "widgets/clsEqSlider.h"
 
 // The window as the constructor leaves it: what is shown, which switches
 // count, the identities and couplings it gives the form's widgets, and the
@@ -140,8 +140,7 @@ void tst_mainwindow::sliderRows_data()
     QTest::addColumn<QString>("maxText");
     const auto row = [](const QString& name, int min, int max, const char* minText, const char* maxText) {
         QTest::newRow(qPrintable(name)) << "horizontalSlider" + name << "spinBox" + name << "labelMax" + name
-                                        << "labelMin" + name << min << max << QString(minText)
-                                        << QString(maxText);
+                                        << "labelMin" + name << min << max << QString(minText) << QString(maxText);
     };
     for (const char* n : {"_1", "_2", "_3"}) {
         row(QStringLiteral("Leq") + n, 1, 60, "1min", "60min");
@@ -153,8 +152,10 @@ void tst_mainwindow::sliderRows_data()
     row(QStringLiteral("SanctionTime"), 1, 360, "1sec", "360sec");
     row(QStringLiteral("SanctionDelay"), 1, 360, "1sec", "360sec");
     row(QStringLiteral("MicrophoneCorrection"), -12, 12, "-12dB", "+12dB");
-    QTest::newRow("DisplayIllumination") << "horizontalSliderDisplayIllumination" << "spinBoxDisplayIllumination"
-                                         << "labelBrightnessMax" << "labelBrightnessMin" << 10 << 100 << "10%"
+    QTest::newRow("DisplayIllumination") << "horizontalSliderDisplayIllumination"
+                                         << "spinBoxDisplayIllumination"
+                                         << "labelBrightnessMax"
+                                         << "labelBrightnessMin" << 10 << 100 << "10%"
                                          << "100%";
 }
 
@@ -337,8 +338,9 @@ void tst_mainwindow::timeSlotEditorsKnowTheirField()
     // What a commit of one field carries.
     auto* spin = run.Find<TimeSlotSpinBox>("spinBoxReduction_8");
     QList<QPair<int, int>> commits;
-    QObject::connect(spin, &TimeSlotSpinBox::MouseUpEvent,
-                     [&commits](int8_t, uint8_t day, uint8_t display) { commits.append({day, display}); });
+    QObject::connect(spin, &TimeSlotSpinBox::MouseUpEvent, [&commits](int8_t, uint8_t day, uint8_t display) {
+        commits.append({day, display});
+    });
     WidgetDriver::SendFocusOut(spin);
     QCOMPARE(commits, (QList<QPair<int, int>>{{2, 1}}));
 }

@@ -2,7 +2,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 // Page switching with real clicks on the menu buttons and the configuration
 // radio buttons: the menu column and the content area each land on their
@@ -41,8 +41,7 @@ void tst_navigation::clicksShowPages_data()
                                       {"radioButtonCalibration", 5},
                                       {"radioButtonSystem", 6}}) {
         QTest::addRow("configuration again after %s", radio)
-            << QStringList{"pushButtonConfiguration", radio, "pushButtonLive", "pushButtonConfiguration"} << 0
-            << page;
+            << QStringList{"pushButtonConfiguration", radio, "pushButtonLive", "pushButtonConfiguration"} << 0 << page;
     }
     QTest::newRow("live after a configuration page")
         << QStringList{"pushButtonConfiguration", "radioButtonSystem", "pushButtonLive"} << 1 << 0;

@@ -2,7 +2,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "WindowFixture.h"
+#include "tests/support/WindowFixture.h"
 
 // The result label of the status row: shown with a text, hidden again 10 s
 // after the most recent result, by the window's own timer.

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "ProgramRun.h"
+#include "tests/app/ProgramRun.h"
 
 // The whole program from main() to its exit, in a process of its own, with a
 // second-generation device on the simulated bus: where the log goes, what
@@ -55,9 +55,9 @@ void tst_startup::startAndEnd()
     QVERIFY(run.finished);
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.stdOut.split('\n', Qt::SkipEmptyParts), (QStringList{"title: Kavrin configurator - 1.17 @ 30-04-2024", "visible: 1",
-                                   "fills the screen: 1", "device open: 1",
-                                   "hid_exit calls: 1, handles open then: 0"}));
+    QCOMPARE(run.stdOut.split('\n', Qt::SkipEmptyParts),
+             (QStringList{"title: Kavrin configurator - 1.17 @ 30-04-2024", "visible: 1", "fills the screen: 1",
+                          "device open: 1", "hid_exit calls: 1, handles open then: 0"}));
 
     const QStringList fileLines = LogFileLines(dir.path());
     const QStringList errLines = run.stdErr.split('\n', Qt::SkipEmptyParts);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "Commands.h"
-#include "ConnectionKind.h"
+#include "link/Commands.h"
+#include "link/ConnectionKind.h"
 
 Q_DECLARE_METATYPE(ConnectionKind)
 Q_DECLARE_METATYPE(Route)
@@ -16,14 +16,29 @@ LinkStates Links(const char* flags)
     LinkStates l;
     for (const char* f = flags; *f; ++f) {
         switch (*f) {
-        case 'T': l.tcpConnected = true; break;
-        case 'a': l.tcpApplication = true; break;
-        case 'b': l.tcpBootloader = true; break;
-        case '1': l.usbBootloaderGen1 = true; break;
-        case '2': l.usbBootloaderGen2 = true; break;
-        case 'A': l.usbApplicationGen1 = true; break;
-        case 'B': l.usbApplicationGen2 = true; break;
-        default: qFatal("unknown flag %c", *f);
+        case 'T':
+            l.tcpConnected = true;
+            break;
+        case 'a':
+            l.tcpApplication = true;
+            break;
+        case 'b':
+            l.tcpBootloader = true;
+            break;
+        case '1':
+            l.usbBootloaderGen1 = true;
+            break;
+        case '2':
+            l.usbBootloaderGen2 = true;
+            break;
+        case 'A':
+            l.usbApplicationGen1 = true;
+            break;
+        case 'B':
+            l.usbApplicationGen2 = true;
+            break;
+        default:
+            qFatal("unknown flag %c", *f);
         }
     }
     return l;
@@ -61,18 +76,23 @@ void tst_connectionkind::kind_data()
     const QString boot2 = "242w 241w 181w 182w 180w 253w 70-";
     const QString app1 = "20w 23w 242w 241w 50w 53- 81w 51w";
 
-    QTest::newRow("nothing") << "" << ConnectionKind::None << "Kavrin disconnected" << "";
-    QTest::newRow("tcp application")
-        << "Ta" << ConnectionKind::TcpApplication << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]" << tcpApp;
-    QTest::newRow("tcp bootloader")
-        << "Tb" << ConnectionKind::TcpBootloader << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Bootloader]" << boot2;
-    QTest::newRow("tcp mode unknown") << "T" << ConnectionKind::TcpModeUnknown << "Kavrin: connected [TCP - ...]" << "50-";
-    QTest::newRow("gen-1 bootloader") << "1" << ConnectionKind::UsbBootloaderGen1 << "Kavrin: connected [USB - Bootloader]" << "";
-    QTest::newRow("gen-2 bootloader")
-        << "2" << ConnectionKind::UsbBootloaderGen2 << "Kavrin mkII: connected [USB - Bootloader]" << boot2;
-    QTest::newRow("gen-1 application") << "A" << ConnectionKind::UsbApplicationGen1 << "Kavrin: connected [USB - Application]" << app1;
-    QTest::newRow("gen-2 application")
-        << "B" << ConnectionKind::UsbApplicationGen2 << "Kavrin mkII: connected [USB - Application]" << app2;
+    QTest::newRow("nothing") << "" << ConnectionKind::None << "Kavrin disconnected"
+                             << "";
+    QTest::newRow("tcp application") << "Ta" << ConnectionKind::TcpApplication
+                                     << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]" << tcpApp;
+    QTest::newRow("tcp bootloader") << "Tb" << ConnectionKind::TcpBootloader
+                                    << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Bootloader]" << boot2;
+    QTest::newRow("tcp mode unknown") << "T" << ConnectionKind::TcpModeUnknown << "Kavrin: connected [TCP - ...]"
+                                      << "50-";
+    QTest::newRow("gen-1 bootloader") << "1" << ConnectionKind::UsbBootloaderGen1
+                                      << "Kavrin: connected [USB - Bootloader]"
+                                      << "";
+    QTest::newRow("gen-2 bootloader") << "2" << ConnectionKind::UsbBootloaderGen2
+                                      << "Kavrin mkII: connected [USB - Bootloader]" << boot2;
+    QTest::newRow("gen-1 application") << "A" << ConnectionKind::UsbApplicationGen1
+                                       << "Kavrin: connected [USB - Application]" << app1;
+    QTest::newRow("gen-2 application") << "B" << ConnectionKind::UsbApplicationGen2
+                                       << "Kavrin mkII: connected [USB - Application]" << app2;
 
     // Priority between links that are up at the same time.
     QTest::newRow("tcp beats usb") << "TaB" << ConnectionKind::TcpApplication
@@ -82,9 +102,11 @@ void tst_connectionkind::kind_data()
     QTest::newRow("bootloaders beat applications")
         << "2AB" << ConnectionKind::UsbBootloaderGen2 << "Kavrin mkII: connected [USB - Bootloader]" << boot2;
     QTest::newRow("gen-1 bootloader beats gen-2 bootloader")
-        << "12" << ConnectionKind::UsbBootloaderGen1 << "Kavrin: connected [USB - Bootloader]" << "";
+        << "12" << ConnectionKind::UsbBootloaderGen1 << "Kavrin: connected [USB - Bootloader]"
+        << "";
     QTest::newRow("application flag wins over bootloader flag")
-        << "Tab" << ConnectionKind::TcpApplication << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]" << tcpApp;
+        << "Tab" << ConnectionKind::TcpApplication << "Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]"
+        << tcpApp;
     QTest::newRow("mode flags without a tcp link count for nothing")
         << "abB" << ConnectionKind::UsbApplicationGen2 << "Kavrin mkII: connected [USB - Application]" << app2;
 }

@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "LiveView.h"
+#include "link/LiveView.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ void tst_liveview::display_data()
     const QString running = LiveStyle::LeqRunning, idle = LiveStyle::LeqIdle;
     QTest::newRow("red dBA, no Leq") << 0 << 0 << 0 << red << "dBA" << grey << grey << grey << idle << 0 << false;
     QTest::newRow("orange dBC") << 2 << 1 << 253 << orange << "dBC" << grey << grey << grey << idle << 0 << false;
-    QTest::newRow("colour 1 is green, weighting 2 plain dB") << 1 << 2 << 0 << green << "dB" << grey << grey << grey << idle << 0 << false;
-    QTest::newRow("colour 3 green, weighting 255 dB") << 3 << 255 << 0 << green << "dB" << grey << grey << grey << idle << 0 << false;
+    QTest::newRow("colour 1 is green, weighting 2 plain dB")
+        << 1 << 2 << 0 << green << "dB" << grey << grey << grey << idle << 0 << false;
+    QTest::newRow("colour 3 green, weighting 255 dB")
+        << 3 << 255 << 0 << green << "dB" << grey << grey << grey << idle << 0 << false;
     QTest::newRow("Leq in seconds") << 1 << 0 << 254 << green << "dBA" << gold << gold << grey << running << 65 << true;
     QTest::newRow("Leq in minutes") << 1 << 0 << 255 << green << "dBA" << gold << grey << gold << running << 65 << true;
 }
@@ -98,11 +100,13 @@ void tst_liveview::vuBar_data()
     QTest::addColumn<int>("shownValue");
     QTest::addColumn<QString>("style");
     QTest::newRow("inside") << 50 << 130 << 90 << 1 << 50 << 130 << 90 << QString(LiveStyle::VuGreen);
-    QTest::newRow("at the minimum shows one above") << 50 << 130 << 50 << 1 << 50 << 130 << 51 << QString(LiveStyle::VuGreen);
+    QTest::newRow("at the minimum shows one above")
+        << 50 << 130 << 50 << 1 << 50 << 130 << 51 << QString(LiveStyle::VuGreen);
     QTest::newRow("below the minimum") << 50 << 130 << 20 << 0 << 50 << 130 << 51 << QString(LiveStyle::VuRed);
     QTest::newRow("above the maximum is passed on for the bar to ignore")
         << 50 << 130 << 140 << 2 << 50 << 130 << 140 << QString(LiveStyle::VuOrange);
-    QTest::newRow("maximum below minimum pulls the minimum down") << 100 << 80 << 90 << 1 << 80 << 80 << 90 << QString(LiveStyle::VuGreen);
+    QTest::newRow("maximum below minimum pulls the minimum down")
+        << 100 << 80 << 90 << 1 << 80 << 80 << 90 << QString(LiveStyle::VuGreen);
 }
 
 void tst_liveview::vuBar()
@@ -163,7 +167,8 @@ void tst_liveview::errorView()
             QCOMPARE(d.levelStyle, QString(LiveStyle::Black));
         }
         QCOMPARE(d.weightingText, QString("dB"));
-        for (const QString& style : {d.weightingStyle, d.leqLabelStyle, d.secondsLabelStyle, d.minutesLabelStyle, d.leqStyle})
+        for (const QString& style :
+             {d.weightingStyle, d.leqLabelStyle, d.secondsLabelStyle, d.minutesLabelStyle, d.leqStyle})
             QCOMPARE(style, QString(LiveStyle::Black));
         QCOMPARE(d.leqValue, 0);
     }

@@ -2,9 +2,9 @@
 
 #include <QtTest>
 
-#include "Bcd.h"
-#include "Crc8.h"
-#include "Records.h"
+#include "link/Bcd.h"
+#include "link/Crc8.h"
+#include "link/Records.h"
 
 class tst_records : public QObject {
     Q_OBJECT

@@ -8,17 +8,29 @@
 // that avoids it; this fails if that ever stops working.
 namespace {
 
-__attribute__((noipa)) int Low(uint8_t c) { return c != 0 ? 1 : 0; }
-__attribute__((noipa)) int High(uint8_t c) { return c != 0 ? 2 : 0; }
-__attribute__((noipa)) int Other(uint8_t c) { return c != 0 ? 3 : 0; }
+__attribute__((noipa)) int Low(uint8_t c)
+{
+    return c != 0 ? 1 : 0;
+}
+__attribute__((noipa)) int High(uint8_t c)
+{
+    return c != 0 ? 2 : 0;
+}
+__attribute__((noipa)) int Other(uint8_t c)
+{
+    return c != 0 ? 3 : 0;
+}
 
 int Branch(int code)
 {
     const uint8_t c = uint8_t(code);
     switch (c) {
-    case 4: return Low(c);
-    case 253: return High(c);
-    default: return Other(c);
+    case 4:
+        return Low(c);
+    case 253:
+        return High(c);
+    default:
+        return Other(c);
     }
 }
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "DiscoverySender.h"
+#include "link/DiscoverySender.h"
 
 namespace {
 
@@ -35,23 +35,22 @@ void tst_discoverysender::senderAccepted_data()
     QTest::addColumn<QStringList>("networks");
     QTest::addColumn<bool>("accepted");
 
-    const QStringList lan { "10.77.0.1/24" };
+    const QStringList lan{"10.77.0.1/24"};
     QTest::newRow("device on the interface's /24") << "10.77.0.2" << lan << true;
     QTest::newRow("last host of the /24") << "10.77.0.254" << lan << true;
     QTest::newRow("neighbouring /24") << "10.77.1.2" << lan << false;
     QTest::newRow("far away") << "203.0.113.9" << lan << false;
-    QTest::newRow("second interface") << "192.168.1.50" << QStringList { "10.77.0.1/24", "192.168.1.10/24" } << true;
-    QTest::newRow("on neither interface") << "192.168.2.50" << QStringList { "10.77.0.1/24", "192.168.1.10/24" }
-                                          << false;
-    QTest::newRow("wide /8") << "10.200.3.4" << QStringList { "10.1.2.3/8" } << true;
-    QTest::newRow("/30, inside") << "172.16.0.3" << QStringList { "172.16.0.1/30" } << true;
-    QTest::newRow("/30, just past it") << "172.16.0.4" << QStringList { "172.16.0.1/30" } << false;
-    QTest::newRow("/32 point-to-point, the peer") << "10.8.0.2" << QStringList { "10.8.0.1/32" } << false;
-    QTest::newRow("no interface up") << "10.77.0.2" << QStringList {} << false;
-    QTest::newRow("loopback without interfaces") << "127.0.0.1" << QStringList {} << true;
+    QTest::newRow("second interface") << "192.168.1.50" << QStringList{"10.77.0.1/24", "192.168.1.10/24"} << true;
+    QTest::newRow("on neither interface") << "192.168.2.50" << QStringList{"10.77.0.1/24", "192.168.1.10/24"} << false;
+    QTest::newRow("wide /8") << "10.200.3.4" << QStringList{"10.1.2.3/8"} << true;
+    QTest::newRow("/30, inside") << "172.16.0.3" << QStringList{"172.16.0.1/30"} << true;
+    QTest::newRow("/30, just past it") << "172.16.0.4" << QStringList{"172.16.0.1/30"} << false;
+    QTest::newRow("/32 point-to-point, the peer") << "10.8.0.2" << QStringList{"10.8.0.1/32"} << false;
+    QTest::newRow("no interface up") << "10.77.0.2" << QStringList{} << false;
+    QTest::newRow("loopback without interfaces") << "127.0.0.1" << QStringList{} << true;
     QTest::newRow("any loopback address") << "127.0.0.3" << lan << true;
     QTest::newRow("IPv6 loopback") << "::1" << lan << false;
-    QTest::newRow("IPv6 on an IPv6 network") << "fd00::2" << QStringList { "fd00::1/64" } << false;
+    QTest::newRow("IPv6 on an IPv6 network") << "fd00::2" << QStringList{"fd00::1/64"} << false;
     QTest::newRow("IPv4-mapped IPv6") << "::ffff:10.77.0.2" << lan << false;
     QTest::newRow("null sender") << "" << lan << false;
 }

@@ -13,12 +13,12 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "DiscoveryNet.h"
-#include "SimDiscoveryResponder.h"
-#include "UdpBroadcast.h"
-#include "cTcpClient.h"
-#include "forms/BracketTranslator.h"
-#include "forms/WarningCapture.h"
+#include "link/UdpBroadcast.h"
+#include "link/cTcpClient.h"
+#include "sim/net/SimDiscoveryResponder.h"
+#include "tests/support/BracketTranslator.h"
+#include "tests/support/DiscoveryNet.h"
+#include "tests/support/WarningCapture.h"
 
 using namespace DiscoveryNet;
 
@@ -37,11 +37,10 @@ struct Dialog {
     QPushButton* cancelButton;
 
     explicit Dialog(quint16 port, int delay = LongSearch)
-        : dialog(nullptr, port)
-        , combo(dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices")))
-        , info(dialog.findChild<QLabel*>(QStringLiteral("labelInfo")))
-        , connectButton(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonConnect")))
-        , cancelButton(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonCancel")))
+        : dialog(nullptr, port), combo(dialog.findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"))),
+          info(dialog.findChild<QLabel*>(QStringLiteral("labelInfo"))),
+          connectButton(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonConnect"))),
+          cancelButton(dialog.findChild<QPushButton*>(QStringLiteral("pushButtonCancel")))
     {
         dialog.setDeviceName(Name);
         dialog.setSearchDelay(delay);
@@ -88,10 +87,10 @@ bool SendFromElsewhere(const char* from, const QByteArray& datagram, quint16 por
 {
     const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
     const int on = 1;
-    sockaddr_in source {};
+    sockaddr_in source{};
     source.sin_family = AF_INET;
     inet_pton(AF_INET, from, &source.sin_addr);
-    sockaddr_in target {};
+    sockaddr_in target{};
     target.sin_family = AF_INET;
     target.sin_port = htons(port);
     inet_pton(AF_INET, "10.77.0.1", &target.sin_addr);
@@ -179,7 +178,7 @@ void tst_udpbroadcast::textsTranslatedAsTheDialog()
     const QString info = dialog.findChild<QLabel*>(QStringLiteral("labelInfo"))->text();
     QCoreApplication::removeTranslator(&translator);
 
-    QCOMPARE(translator.contexts, QSet<QByteArray> { "UdpBroadcast" });
+    QCOMPARE(translator.contexts, QSet<QByteArray>{"UdpBroadcast"});
     QCOMPARE(title, QStringLiteral("[Kavrin devices found]"));
     // The error text is the link's own, joined untranslated.
     QCOMPARE(info, QStringLiteral("[Error: ]Connection refused"));
@@ -213,11 +212,12 @@ void tst_udpbroadcast::silentNetworkGivesARequestASecondAndNoDialog()
 
     for (const QByteArray& request : qAsConst(net.datagrams))
         QCOMPARE(request, Discovery::DiscoveryRequest());
-    QCOMPARE(requestsAtEnd, (QVector<int> { 1, 2, 3 }));
+    QCOMPARE(requestsAtEnd, (QVector<int>{1, 2, 3}));
     // Its own request came back to the dialog's socket too, and is no device.
-    QCOMPARE(foundAtEnd, (QVector<int> { 0, 0, 0 }));
+    QCOMPARE(foundAtEnd, (QVector<int>{0, 0, 0}));
     for (int i = 1; i < net.arrivals.size(); ++i)
-        QVERIFY2(net.arrivals[i] - net.arrivals[i - 1] >= 900, qPrintable(QString::number(net.arrivals[i] - net.arrivals[i - 1])));
+        QVERIFY2(net.arrivals[i] - net.arrivals[i - 1] >= 900,
+                 qPrintable(QString::number(net.arrivals[i] - net.arrivals[i - 1])));
     QVERIFY(!everShown);
     QVERIFY(!d.dialog.isVisible());
 }
@@ -236,9 +236,9 @@ void tst_udpbroadcast::oneDeviceAnswers()
     QCOMPARE(device.RequestsAnswered(), 1);
     QCOMPARE(d.dialog.DevicesFound(), 1);
     QCOMPARE(d.dialog.property("DevicesFound").toInt(), 1);
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 7) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 7)});
     QCOMPARE(d.combo->itemText(0), QStringLiteral("IP: 10.77.0.2, MAC: 02-4b-56-00-00-07"));
-    QCOMPARE(d.Devices(), QStringList { "10.77.0.2 02-4b-56-00-00-07" });
+    QCOMPARE(d.Devices(), QStringList{"10.77.0.2 02-4b-56-00-00-07"});
     // Deciding is the window's: the dialog neither shows itself nor connects.
     QVERIFY(!d.dialog.isVisible());
     QCOMPARE(connects.count(), 0);
@@ -263,8 +263,8 @@ void tst_udpbroadcast::twoDevicesAnswerOneRequest()
         items.swapItemsAt(0, 1);
         devices.swapItemsAt(0, 1);
     }
-    QCOMPARE(items, (QStringList { Item("10.77.0.2", 1), Item("127.0.0.3", 2) }));
-    QCOMPARE(devices, (QStringList { "10.77.0.2 " + MacText(1), "127.0.0.3 " + MacText(2) }));
+    QCOMPARE(items, (QStringList{Item("10.77.0.2", 1), Item("127.0.0.3", 2)}));
+    QCOMPARE(devices, (QStringList{"10.77.0.2 " + MacText(1), "127.0.0.3 " + MacText(2)}));
 }
 
 void tst_udpbroadcast::devicesListedInReplyOrderAndConnectUsesTheChosenRow()
@@ -281,8 +281,8 @@ void tst_udpbroadcast::devicesListedInReplyOrderAndConnectUsesTheChosenRow()
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QVERIFY(bar.Send(Reply(3, QStringLiteral("Kavrin_mkII-3")), net.Port()));
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
-    QCOMPARE(d.Items(), (QStringList { Item("10.77.0.2", 9), Item("127.0.0.3", 3) }));
-    QCOMPARE(d.Devices(), (QStringList { "10.77.0.2 " + MacText(9), "127.0.0.3 " + MacText(3) }));
+    QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 9), Item("127.0.0.3", 3)}));
+    QCOMPARE(d.Devices(), (QStringList{"10.77.0.2 " + MacText(9), "127.0.0.3 " + MacText(3)}));
 
     d.dialog.show();
     d.combo->setCurrentIndex(1);
@@ -290,8 +290,8 @@ void tst_udpbroadcast::devicesListedInReplyOrderAndConnectUsesTheChosenRow()
     d.combo->setCurrentIndex(0);
     QTest::mouseClick(d.connectButton, Qt::LeftButton);
     QCOMPARE(connects.count(), 2);
-    QCOMPARE(connects[0], (QVariantList { QStringLiteral("127.0.0.3"), QVariant::fromValue(ushort(20108)) }));
-    QCOMPARE(connects[1], (QVariantList { QStringLiteral("10.77.0.2"), QVariant::fromValue(cTcpClient::DefaultPort) }));
+    QCOMPARE(connects[0], (QVariantList{QStringLiteral("127.0.0.3"), QVariant::fromValue(ushort(20108))}));
+    QCOMPARE(connects[1], (QVariantList{QStringLiteral("10.77.0.2"), QVariant::fromValue(cTcpClient::DefaultPort)}));
     // The dialog stays up until the link is.
     QVERIFY(d.dialog.isVisible());
 }
@@ -303,10 +303,10 @@ void tst_udpbroadcast::repliesArrivingTogetherAreAllRead()
     DeviceSocket relay(QStringLiteral("10.77.0.2"));
 
     d.dialog.SearchDevice();
-    for (int mac : { 4, 5, 6 })
+    for (int mac : {4, 5, 6})
         QVERIFY(relay.Send(Reply(mac), net.Port()));
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 3, 5000);
-    QCOMPARE(d.Items(), (QStringList { Item("10.77.0.2", 4), Item("10.77.0.2", 5), Item("10.77.0.2", 6) }));
+    QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 4), Item("10.77.0.2", 5), Item("10.77.0.2", 6)}));
 }
 
 // For example a device on two interfaces: the first reply counts, whatever
@@ -325,7 +325,7 @@ void tst_udpbroadcast::sameDeviceTwiceIsListedOnce()
     QVERIFY(lan.Send(Reply(5), net.Port()));
     QVERIFY(loop.Send(Reply(6), net.Port()));
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
-    QCOMPARE(d.Items(), (QStringList { Item("10.77.0.2", 5), Item("127.0.0.3", 6) }));
+    QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 5), Item("127.0.0.3", 6)}));
 }
 
 void tst_udpbroadcast::acceptedReplies_data()
@@ -351,7 +351,7 @@ void tst_udpbroadcast::acceptedReplies()
     d.dialog.SearchDevice();
     QVERIFY(device.Send(datagram, net.Port()));
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
-    QCOMPARE(d.Items(), QStringList { Item(from, 1) });
+    QCOMPARE(d.Items(), QStringList{Item(from, 1)});
 }
 
 void tst_udpbroadcast::ignoredDatagrams_data()
@@ -381,7 +381,7 @@ void tst_udpbroadcast::ignoredDatagrams()
     QVERIFY(device.Send(datagram, net.Port()));
     QVERIFY(device.Send(Reply(1), net.Port()));
     QTRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 1) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }
 
 void tst_udpbroadcast::replyOutsideASearchIsIgnored()
@@ -405,7 +405,7 @@ void tst_udpbroadcast::replyOutsideASearchIsIgnored()
     d.dialog.TimeOut();
     QVERIFY(late.Send(Reply(3), device.Port()));
     QTRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 1) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 
     // A reply left unread from before a search answers no part of it.
     socket->blockSignals(true);
@@ -417,7 +417,7 @@ void tst_udpbroadcast::replyOutsideASearchIsIgnored()
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QVERIFY(late.Send(Reply(5), device.Port()));
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
-    QCOMPARE(d.Items(), (QStringList { Item("10.77.0.2", 1), Item("10.77.0.2", 5) }));
+    QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 1), Item("10.77.0.2", 5)}));
 }
 
 void tst_udpbroadcast::replyFromBeyondTheAttachedNetworksIsIgnored()
@@ -431,7 +431,7 @@ void tst_udpbroadcast::replyFromBeyondTheAttachedNetworksIsIgnored()
     QVERIFY2(SendFromElsewhere("10.99.0.5", Reply(2), net.Port(), &error), qPrintable(error));
     QVERIFY(device.Send(Reply(1), net.Port()));
     QTRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 1) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }
 
 void tst_udpbroadcast::errorInfoShowsTheDialog()
@@ -475,7 +475,7 @@ void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
     QTest::mouseClick(d.cancelButton, Qt::LeftButton);
     QVERIFY(!d.dialog.isVisible());
     QCOMPARE(d.info->text(), QString());
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 1) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
     QCOMPARE(d.dialog.DevicesFound(), 1);
     QCOMPARE(ends.count(), 1);
 }
@@ -506,7 +506,7 @@ void tst_udpbroadcast::searchDeviceOnDisconnectedRestartsTheSearch()
     QTRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 3, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QCOMPARE(ends.count(), 1);
-    QCOMPARE(d.Items(), QStringList { Item("10.77.0.2", 1) });
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }
 
 QTEST_MAIN(tst_udpbroadcast)

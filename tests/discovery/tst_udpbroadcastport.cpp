@@ -1,9 +1,9 @@
 #include <QComboBox>
 #include <QtTest>
 
-#include "DiscoveryNet.h"
-#include "SimDiscoveryResponder.h"
-#include "UdpBroadcast.h"
+#include "link/UdpBroadcast.h"
+#include "sim/net/SimDiscoveryResponder.h"
+#include "tests/support/DiscoveryNet.h"
 
 using namespace DiscoveryNet;
 

@@ -8,10 +8,10 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "Commands.h"
-#include "EditBench.h"
-#include "Records.h"
-#include "supervision/SimUsbDevice.h"
+#include "link/Commands.h"
+#include "link/Records.h"
+#include "tests/support/EditBench.h"
+#include "tests/support/SimUsbDevice.h"
 
 namespace {
 
@@ -76,18 +76,30 @@ void tst_commandbuttons::button_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<Messages>("expected");
 
-    QTest::newRow("pre-amp calibration") << "pushButtonPreAmp" << "" << "" << Messages{Msg(CmdCalibratePreAmp)};
-    QTest::newRow("microphone calibration") << "pushButtonMicSensitivity" << "" << ""
-                                            << Messages{Msg(CmdCalibrateMicSens)};
-    QTest::newRow("reboot") << "pushButtonReboot" << "" << "" << Messages{Msg(CmdReboot)};
-    QTest::newRow("display test") << "pushButtonLedTest" << "" << "" << Messages{Msg(CmdLedTest, "\x50")};
-    QTest::newRow("debug request") << "pushButtonCmdDebug" << "" << "" << Messages{Msg(CmdDebug)};
-    QTest::newRow("serial number") << "pushButtonSaveSerialNumber" << "lineEditSetSerialNumber" << "654321"
+    QTest::newRow("pre-amp calibration") << "pushButtonPreAmp"
+                                         << ""
+                                         << "" << Messages{Msg(CmdCalibratePreAmp)};
+    QTest::newRow("microphone calibration") << "pushButtonMicSensitivity"
+                                            << ""
+                                            << "" << Messages{Msg(CmdCalibrateMicSens)};
+    QTest::newRow("reboot") << "pushButtonReboot"
+                            << ""
+                            << "" << Messages{Msg(CmdReboot)};
+    QTest::newRow("display test") << "pushButtonLedTest"
+                                  << ""
+                                  << "" << Messages{Msg(CmdLedTest, "\x50")};
+    QTest::newRow("debug request") << "pushButtonCmdDebug"
+                                   << ""
+                                   << "" << Messages{Msg(CmdDebug)};
+    QTest::newRow("serial number") << "pushButtonSaveSerialNumber"
+                                   << "lineEditSetSerialNumber"
+                                   << "654321"
                                    << Messages{Msg(CmdSetSerialNumber, QByteArray("654321\0\0", 8)),
                                                Msg(CmdGetSerialNumberKv)};
     QTest::newRow("microphone serial number")
-        << "pushButtonSaveSerialNumberMic" << "lineEditSetSerialNumberMic" << "M777"
-        << Messages{Msg(CmdSetMicSerialNumber, QByteArray("M777\0\0\0\0", 8)), Msg(CmdGetMicSerialNumber)};
+        << "pushButtonSaveSerialNumberMic"
+        << "lineEditSetSerialNumberMic"
+        << "M777" << Messages{Msg(CmdSetMicSerialNumber, QByteArray("M777\0\0\0\0", 8)), Msg(CmdGetMicSerialNumber)};
 }
 
 void tst_commandbuttons::button()
@@ -149,16 +161,23 @@ void tst_commandbuttons::debugPage_data()
 {
     QTest::addColumn<QString>("plugged"); // 1: first generation, 2: second generation
     QTest::addColumn<QString>("button");
-    QTest::addColumn<int>("toGen1");     // the command the first generation gets, 0: none
+    QTest::addColumn<int>("toGen1"); // the command the first generation gets, 0: none
     QTest::addColumn<int>("toGen2");
 
-    QTest::newRow("bootloader, both open") << "12" << "pushButton" << int(CmdStartBootloader) << 0;
-    QTest::newRow("bootloader, first generation closed") << "2" << "pushButton" << 0 << 0;
-    QTest::newRow("debug, both open") << "12" << "pushButton_3" << int(CmdDebug) << 0;
-    QTest::newRow("debug, second generation only") << "2" << "pushButton_3" << 0 << int(CmdDebug);
-    QTest::newRow("debug, first generation only") << "1" << "pushButton_3" << int(CmdDebug) << 0;
-    QTest::newRow("sample counter, first generation") << "1" << "pushButton_4" << int(CmdResetSampleCntr) << 0;
-    QTest::newRow("sample counter, first generation closed") << "2" << "pushButton_4" << 0 << 0;
+    QTest::newRow("bootloader, both open") << "12"
+                                           << "pushButton" << int(CmdStartBootloader) << 0;
+    QTest::newRow("bootloader, first generation closed") << "2"
+                                                         << "pushButton" << 0 << 0;
+    QTest::newRow("debug, both open") << "12"
+                                      << "pushButton_3" << int(CmdDebug) << 0;
+    QTest::newRow("debug, second generation only") << "2"
+                                                   << "pushButton_3" << 0 << int(CmdDebug);
+    QTest::newRow("debug, first generation only") << "1"
+                                                  << "pushButton_3" << int(CmdDebug) << 0;
+    QTest::newRow("sample counter, first generation") << "1"
+                                                      << "pushButton_4" << int(CmdResetSampleCntr) << 0;
+    QTest::newRow("sample counter, first generation closed") << "2"
+                                                             << "pushButton_4" << 0 << 0;
 }
 
 void tst_commandbuttons::debugPage()
@@ -199,8 +218,7 @@ void tst_commandbuttons::debugPage()
         QTRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
         QCOMPARE(Show(Received(gen1.model, 0, debugCommands)), Show({Msg(CmdDebug)}));
     } else {
-        QCOMPARE(Show(Received(gen1.model, 0, debugCommands)),
-                 toGen1 != 0 ? Show({Msg(uint8_t(toGen1))}) : QString());
+        QCOMPARE(Show(Received(gen1.model, 0, debugCommands)), toGen1 != 0 ? Show({Msg(uint8_t(toGen1))}) : QString());
     }
     QCOMPARE(Show(Received(gen2.model, 0, debugCommands)), toGen2 != 0 ? Show({Msg(uint8_t(toGen2))}) : QString());
 }

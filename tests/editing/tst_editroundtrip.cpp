@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include "Bcd.h"
-#include "EditBench.h"
-#include "ThresholdSlider.h"
-#include "cTcpLineEdit.h"
-#include "supervision/SimUsbDevice.h"
+#include "link/Bcd.h"
+#include "tests/support/EditBench.h"
+#include "tests/support/SimUsbDevice.h"
+#include "widgets/ThresholdSlider.h"
+#include "widgets/cTcpLineEdit.h"
 
 namespace {
 
@@ -94,84 +94,75 @@ void tst_editroundtrip::sliderReleaseIsWrittenAndReadBack()
 void tst_editroundtrip::editOnEveryPage_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("timeSlot"); // selected first; -1 leaves the selection
-    QTest::addColumn<int>("value");    // for the widgets EditBench::Commit knows
-    QTest::addColumn<QString>("text"); // typed into a line edit instead, then left
+    QTest::addColumn<int>("timeSlot");   // selected first; -1 leaves the selection
+    QTest::addColumn<int>("value");      // for the widgets EditBench::Commit knows
+    QTest::addColumn<QString>("text");   // typed into a line edit instead, then left
     QTest::addColumn<QString>("button"); // pressed afterwards, if any
     QTest::addColumn<Check>("check");
 
-    QTest::newRow("displays: filter 2") << "comboFilter_2" << -1 << 2 << "" << ""
-                                        << Check([](const Gen2ApplicationModel& m) {
+    QTest::newRow("displays: filter 2") << "comboFilter_2" << -1 << 2 << ""
+                                        << "" << Check([](const Gen2ApplicationModel& m) {
                                                return m.parameters.display[1].filter == 2;
                                            });
-    QTest::newRow("displays: yellow/red 3") << "spinBoxYeRd_3" << -1 << 121 << "" << ""
-                                            << Check([](const Gen2ApplicationModel& m) {
-                                                   return m.parameters.display[2].thresholdYeRd == 121;
-                                               });
-    QTest::newRow("displays: VU linked") << "checkBoxVuMeterLinked" << -1 << int(Qt::Checked) << "" << ""
-                                         << Check([](const Gen2ApplicationModel& m) {
+    QTest::newRow("displays: yellow/red 3")
+        << "spinBoxYeRd_3" << -1 << 121 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.display[2].thresholdYeRd == 121; });
+    QTest::newRow("displays: VU linked") << "checkBoxVuMeterLinked" << -1 << int(Qt::Checked) << ""
+                                         << "" << Check([](const Gen2ApplicationModel& m) {
                                                 return m.parameters.vuLinked == 1;
                                             });
-    QTest::newRow("displays: microphone -12") << "spinBoxMicrophoneCorrection" << -1 << -12 << "" << ""
-                                              << Check([](const Gen2ApplicationModel& m) {
-                                                     return m.parameters.micCorrection == -12.0f;
-                                                 });
-    QTest::newRow("displays: automatic brightness") << "checkBoxAutoAmbientLight" << -1 << int(Qt::Checked) << ""
-                                                    << "" << Check([](const Gen2ApplicationModel& m) {
-                                                           return m.parameters.displayIllumination == 255;
-                                                       });
+    QTest::newRow("displays: microphone -12")
+        << "spinBoxMicrophoneCorrection" << -1 << -12 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.micCorrection == -12.0f; });
+    QTest::newRow("displays: automatic brightness")
+        << "checkBoxAutoAmbientLight" << -1 << int(Qt::Checked) << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.displayIllumination == 255; });
     QTest::newRow("time slots: 07:30 in slot 1 on Wednesday")
-        << "timeEditor_3" << 1 << 730 << "" << "" << Check([](const Gen2ApplicationModel& m) {
-               return m.parameters.slotStart[2][1] == 0x073000;
-           });
-    QTest::newRow("time slots: correction") << "spinBoxReduction_8" << 1 << -10 << "" << ""
-                                            << Check([](const Gen2ApplicationModel& m) {
-                                                   return m.parameters.slotCorrection[1][2][1] == -10;
-                                               });
-    QTest::newRow("time slots: daylight saving off") << "comboBoxDST" << -1 << 0 << "" << ""
-                                                     << Check([](const Gen2ApplicationModel& m) {
-                                                            return m.parameters.daylightSaving == 0;
-                                                        });
-    QTest::newRow("circuit breaker: delay 90 s") << "spinBoxSanctionDelay" << -1 << 90 << "" << ""
-                                                 << Check([](const Gen2ApplicationModel& m) {
-                                                        return m.parameters.sanctionDelay == 1440;
-                                                    });
-    QTest::newRow("circuit breaker: display 3") << "comboBoxSanction" << -1 << 2 << "" << ""
-                                                << Check([](const Gen2ApplicationModel& m) {
-                                                       return m.parameters.sanctionDisplay == 2;
-                                                   });
-    QTest::newRow("circuit breaker: theatre mode") << "comboBoxTheaterMode" << -1 << 1 << "" << ""
-                                                   << Check([](const Gen2ApplicationModel& m) {
-                                                          return m.parameters.theatreMode == 1;
-                                                      });
-    QTest::newRow("calibration: equaliser band 31") << "EqSlider_31" << -1 << -12 << "" << ""
-                                                    << Check([](const Gen2ApplicationModel& m) {
-                                                           return m.parameters.eqBand[30] == 0;
-                                                       });
+        << "timeEditor_3" << 1 << 730 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.slotStart[2][1] == 0x073000; });
+    QTest::newRow("time slots: correction")
+        << "spinBoxReduction_8" << 1 << -10 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.slotCorrection[1][2][1] == -10; });
+    QTest::newRow("time slots: daylight saving off")
+        << "comboBoxDST" << -1 << 0 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.daylightSaving == 0; });
+    QTest::newRow("circuit breaker: delay 90 s")
+        << "spinBoxSanctionDelay" << -1 << 90 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.sanctionDelay == 1440; });
+    QTest::newRow("circuit breaker: display 3")
+        << "comboBoxSanction" << -1 << 2 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.sanctionDisplay == 2; });
+    QTest::newRow("circuit breaker: theatre mode")
+        << "comboBoxTheaterMode" << -1 << 1 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.theatreMode == 1; });
+    QTest::newRow("calibration: equaliser band 31")
+        << "EqSlider_31" << -1 << -12 << ""
+        << "" << Check([](const Gen2ApplicationModel& m) { return m.parameters.eqBand[30] == 0; });
     QTest::newRow("calibration: serial number")
-        << "lineEditSetSerialNumber" << -1 << 0 << "123456" << "pushButtonSaveSerialNumber"
-        << Check([](const Gen2ApplicationModel& m) {
+        << "lineEditSetSerialNumber" << -1 << 0 << "123456"
+        << "pushButtonSaveSerialNumber" << Check([](const Gen2ApplicationModel& m) {
                return m.deviceSerial == QByteArray("123456\0\0", 8)
                    && m.information.serialDate == Bcd::FromDate(QDate::currentDate());
            });
     QTest::newRow("calibration: microphone serial number")
-        << "lineEditSetSerialNumberMic" << -1 << 0 << "M777" << "pushButtonSaveSerialNumberMic"
+        << "lineEditSetSerialNumberMic" << -1 << 0 << "M777"
+        << "pushButtonSaveSerialNumberMic"
         << Check([](const Gen2ApplicationModel& m) { return m.micSerial == QByteArray("M777\0\0", 6); });
-    QTest::newRow("system: IP address") << "lineEditIpAddress" << -1 << 0 << "010.077.000.009" << ""
-                                        << Check([](const Gen2ApplicationModel& m) {
+    QTest::newRow("system: IP address") << "lineEditIpAddress" << -1 << 0 << "010.077.000.009"
+                                        << "" << Check([](const Gen2ApplicationModel& m) {
                                                return Text(m.network.ipAddress, "10.77.0.9");
                                            });
-    QTest::newRow("system: gateway") << "lineEditGatewayAddress" << -1 << 0 << "010.077.000.001" << ""
-                                     << Check([](const Gen2ApplicationModel& m) {
+    QTest::newRow("system: gateway") << "lineEditGatewayAddress" << -1 << 0 << "010.077.000.001"
+                                     << "" << Check([](const Gen2ApplicationModel& m) {
                                             return Text(m.network.gateway, "10.77.0.1")
                                                 && Text(m.network.dns, "10.77.0.1");
                                         });
-    QTest::newRow("system: subnet") << "lineEditSubnet" << -1 << 0 << "255.000.000.000" << ""
-                                    << Check([](const Gen2ApplicationModel& m) {
+    QTest::newRow("system: subnet") << "lineEditSubnet" << -1 << 0 << "255.000.000.000"
+                                    << "" << Check([](const Gen2ApplicationModel& m) {
                                            return Text(m.network.subnetMask, "255.0.0.0");
                                        });
-    QTest::newRow("system: DHCP") << "checkBoxDHCP" << -1 << int(Qt::Checked) << "" << ""
-                                  << Check([](const Gen2ApplicationModel& m) { return m.network.dhcp == 1; });
+    QTest::newRow("system: DHCP") << "checkBoxDHCP" << -1 << int(Qt::Checked) << ""
+                                  << "" << Check([](const Gen2ApplicationModel& m) { return m.network.dhcp == 1; });
 }
 
 void tst_editroundtrip::editOnEveryPage()

@@ -9,12 +9,12 @@
 #include <QSettings>
 #include <QtTest>
 
-#include "Bcd.h"
-#include "EditBench.h"
-#include "ServiceCode.h"
-#include "cTcpLineEdit.h"
-#include "support/LogCapture.h"
-#include "supervision/SimUsbDevice.h"
+#include "app/ServiceCode.h"
+#include "link/Bcd.h"
+#include "tests/support/EditBench.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimUsbDevice.h"
+#include "widgets/cTcpLineEdit.h"
 
 namespace {
 
@@ -76,23 +76,36 @@ void tst_networkedits::addressSetters_data()
     QTest::addColumn<bool>("stored");
     QTest::addColumn<bool>("dnsFollows");
 
-    QTest::newRow("IP, 15 characters") << "SetIpAddress" << "192.168.100.200" << Field::Ip << true << false;
-    QTest::newRow("IP, 16 characters") << "SetIpAddress" << "0192.168.100.200" << Field::Ip << false << false;
-    QTest::newRow("IP, group 256") << "SetIpAddress" << "10.0.0.256" << Field::Ip << false << false;
-    QTest::newRow("IP, all groups 999") << "SetIpAddress" << "999.999.999.999" << Field::Ip << false << false;
-    QTest::newRow("IP, group 255") << "SetIpAddress" << "10.255.0.1" << Field::Ip << true << false;
-    QTest::newRow("subnet") << "SetSubnet" << "255.255.0.0" << Field::Subnet << true << false;
-    QTest::newRow("subnet, 16 characters") << "SetSubnet" << "0255.255.255.255" << Field::Subnet << false << false;
-    QTest::newRow("subnet, group 300") << "SetSubnet" << "255.300.0.0" << Field::Subnet << false << false;
-    QTest::newRow("gateway, copied to DNS") << "SetGateway" << "192.168.1.1" << Field::Gateway << true << true;
-    QTest::newRow("gateway, 15 characters") << "SetGateway" << "172.116.254.254" << Field::Gateway << true
-                                            << true;
-    QTest::newRow("gateway, 16 characters") << "SetGateway" << "172.116.254.2540" << Field::Gateway << false
-                                            << false;
-    QTest::newRow("gateway, group 1000") << "SetGateway" << "10.0.1000.1" << Field::Gateway << false << false;
-    QTest::newRow("gateway, empty") << "SetGateway" << "" << Field::Gateway << true << false;
-    QTest::newRow("DNS") << "SetDNS" << "8.8.4.4" << Field::Dns << true << false;
-    QTest::newRow("DNS, group 256") << "SetDNS" << "8.8.4.256" << Field::Dns << false << false;
+    QTest::newRow("IP, 15 characters") << "SetIpAddress"
+                                       << "192.168.100.200" << Field::Ip << true << false;
+    QTest::newRow("IP, 16 characters") << "SetIpAddress"
+                                       << "0192.168.100.200" << Field::Ip << false << false;
+    QTest::newRow("IP, group 256") << "SetIpAddress"
+                                   << "10.0.0.256" << Field::Ip << false << false;
+    QTest::newRow("IP, all groups 999") << "SetIpAddress"
+                                        << "999.999.999.999" << Field::Ip << false << false;
+    QTest::newRow("IP, group 255") << "SetIpAddress"
+                                   << "10.255.0.1" << Field::Ip << true << false;
+    QTest::newRow("subnet") << "SetSubnet"
+                            << "255.255.0.0" << Field::Subnet << true << false;
+    QTest::newRow("subnet, 16 characters") << "SetSubnet"
+                                           << "0255.255.255.255" << Field::Subnet << false << false;
+    QTest::newRow("subnet, group 300") << "SetSubnet"
+                                       << "255.300.0.0" << Field::Subnet << false << false;
+    QTest::newRow("gateway, copied to DNS") << "SetGateway"
+                                            << "192.168.1.1" << Field::Gateway << true << true;
+    QTest::newRow("gateway, 15 characters") << "SetGateway"
+                                            << "172.116.254.254" << Field::Gateway << true << true;
+    QTest::newRow("gateway, 16 characters") << "SetGateway"
+                                            << "172.116.254.2540" << Field::Gateway << false << false;
+    QTest::newRow("gateway, group 1000") << "SetGateway"
+                                         << "10.0.1000.1" << Field::Gateway << false << false;
+    QTest::newRow("gateway, empty") << "SetGateway"
+                                    << "" << Field::Gateway << true << false;
+    QTest::newRow("DNS") << "SetDNS"
+                         << "8.8.4.4" << Field::Dns << true << false;
+    QTest::newRow("DNS, group 256") << "SetDNS"
+                                    << "8.8.4.256" << Field::Dns << false << false;
 }
 
 void tst_networkedits::addressSetters()
@@ -108,9 +121,9 @@ void tst_networkedits::addressSetters()
     net = SimRecords::Network();
     typeNetconfData expected = net;
     char* target = field == Field::Ip ? expected.ipAddress
-        : field == Field::Gateway      ? expected.gateway
-        : field == Field::Subnet       ? expected.subnetMask
-                                       : expected.dns;
+        : field == Field::Gateway     ? expected.gateway
+        : field == Field::Subnet      ? expected.subnetMask
+                                      : expected.dns;
     if (stored) {
         std::memset(target, 0, 16);
         std::memcpy(target, text.toUtf8().constData(), size_t(text.toUtf8().size()));
@@ -331,7 +344,8 @@ void tst_networkedits::serviceCodeReplacedInTheIniFile()
         QCryptographicHash::hash(QByteArray("pepper42") + replacement.toUtf8(), QCryptographicHash::Sha256);
     {
         QSettings ini(bench.run.dir.filePath(QStringLiteral("Kv_configurator.ini")), QSettings::IniFormat);
-        ini.setValue(QLatin1String(ServiceCode::IniKey), QStringLiteral("pepper42:") + QString::fromLatin1(digest.toHex()));
+        ini.setValue(QLatin1String(ServiceCode::IniKey),
+                     QStringLiteral("pepper42:") + QString::fromLatin1(digest.toHex()));
     }
 
     EnterServiceCode(bench, QStringLiteral("HarbourKILNX"));

@@ -4,23 +4,38 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "EditBench.h"
-#include "ThresholdSlider.h"
-#include "TimeSlotSpinBox.h"
-#include "TimeSlotTimeEdit.h"
-#include "clsEqSlider.h"
-#include "support/LogCapture.h"
+#include "tests/support/EditBench.h"
+#include "tests/support/LogCapture.h"
+#include "widgets/ThresholdSlider.h"
+#include "widgets/TimeSlotSpinBox.h"
+#include "widgets/TimeSlotTimeEdit.h"
+#include "widgets/clsEqSlider.h"
 
 namespace {
 
 // Where a field sits in the 360-byte parameter record.
-constexpr int Display(int d) { return 16 + 8 * d; }
+constexpr int Display(int d)
+{
+    return 16 + 8 * d;
+}
 constexpr int Filter = 0, LeqTime = 1, Response = 2, GrYe = 3, YeRd = 4;
-constexpr int SlotStart(int day, int slot) { return 48 + 4 * (4 * day + slot); }
-constexpr int SlotCorrection(int display, int day, int slot) { return 176 + 4 * (8 * display + day) + slot; }
-constexpr int EqBand(int band) { return 327 + band; }
+constexpr int SlotStart(int day, int slot)
+{
+    return 48 + 4 * (4 * day + slot);
+}
+constexpr int SlotCorrection(int display, int day, int slot)
+{
+    return 176 + 4 * (8 * display + day) + slot;
+}
+constexpr int EqBand(int band)
+{
+    return 327 + band;
+}
 
-QByteArray Byte(int value) { return QByteArray(1, char(value)); }
+QByteArray Byte(int value)
+{
+    return QByteArray(1, char(value));
+}
 
 } // namespace
 
@@ -58,50 +73,45 @@ void tst_parameteredits::commitWritesItsField_data()
     QTest::newRow("green/yellow 1, spin box") << "spinBoxGrYe_1" << -1 << 84 << Display(0) + GrYe << Byte(84);
     QTest::newRow("green/yellow 2, slider") << "horizontalSliderGrYe_2" << -1 << 70 << Display(1) + GrYe << Byte(70);
     QTest::newRow("yellow/red 3, spin box") << "spinBoxYeRd_3" << -1 << 110 << Display(2) + YeRd << Byte(110);
-    QTest::newRow("yellow/red 1, slider") << "horizontalSliderYeRd_1" << -1 << 120 << Display(0) + YeRd
-                                          << Byte(120);
+    QTest::newRow("yellow/red 1, slider") << "horizontalSliderYeRd_1" << -1 << 120 << Display(0) + YeRd << Byte(120);
     QTest::newRow("VU green/yellow") << "spinBoxGrYe_4" << -1 << 60 << 40 << Byte(60);
     QTest::newRow("VU yellow/red") << "horizontalSliderYeRd_4" << -1 << 125 << 41 << Byte(125);
     QTest::newRow("Leq 2, spin box") << "spinBoxLeq_2" << -1 << 45 << Display(1) + LeqTime << Byte(45);
     QTest::newRow("Leq 3, slider") << "horizontalSliderLeq_3" << -1 << 60 << Display(2) + LeqTime << Byte(60);
     QTest::newRow("filter 3") << "comboFilter_3" << -1 << 2 << Display(2) + Filter << Byte(2);
-    QTest::newRow("response 1, Leq sec") << "comboBoxResponse_1" << -1 << 254 << Display(0) + Response
-                                         << Byte(254);
+    QTest::newRow("response 1, Leq sec") << "comboBoxResponse_1" << -1 << 254 << Display(0) + Response << Byte(254);
     QTest::newRow("response 2, slow") << "comboBoxResponse_2" << -1 << 16 << Display(1) + Response << Byte(16);
     QTest::newRow("theatre mode red") << "comboBoxTheaterMode" << -1 << 2 << 321 << Byte(2);
     QTest::newRow("daylight saving off") << "comboBoxDST" << -1 << 0 << 320 << Byte(0);
     QTest::newRow("sanction on display 3") << "comboBoxSanction" << -1 << 2 << 308 << Byte(2);
     QTest::newRow("VU linked") << "checkBoxVuMeterLinked" << -1 << int(Qt::Checked) << 322 << Byte(1);
-    QTest::newRow("microphone -12") << "spinBoxMicrophoneCorrection" << -1 << -12 << 12
-                                    << EditBench::Le(-12.0f);
-    QTest::newRow("microphone +12, slider") << "horizontalSliderMicrophoneCorrection" << -1 << 12 << 12
-                                            << EditBench::Le(12.0f);
+    QTest::newRow("microphone -12") << "spinBoxMicrophoneCorrection" << -1 << -12 << 12 << EditBench::Le(-12.0f);
+    QTest::newRow("microphone +12, slider")
+        << "horizontalSliderMicrophoneCorrection" << -1 << 12 << 12 << EditBench::Le(12.0f);
     QTest::newRow("brightness 40") << "spinBoxDisplayIllumination" << -1 << 40 << 2 << EditBench::Le(uint16_t(40));
-    QTest::newRow("brightness 100, slider") << "horizontalSliderDisplayIllumination" << -1 << 100 << 2
-                                            << EditBench::Le(uint16_t(100));
-    QTest::newRow("sanction delay 90 s") << "spinBoxSanctionDelay" << -1 << 90 << 304
-                                         << EditBench::Le(uint16_t(1440));
-    QTest::newRow("sanction delay 1 s, slider") << "horizontalSliderSanctionDelay" << -1 << 1 << 304
-                                                << EditBench::Le(uint16_t(16));
-    QTest::newRow("sanction time 360 s") << "spinBoxSanctionTime" << -1 << 360 << 306
-                                         << EditBench::Le(uint16_t(5760));
-    QTest::newRow("sanction time 45 s, slider") << "horizontalSliderSanctionTime" << -1 << 45 << 306
-                                                << EditBench::Le(uint16_t(720));
+    QTest::newRow("brightness 100, slider")
+        << "horizontalSliderDisplayIllumination" << -1 << 100 << 2 << EditBench::Le(uint16_t(100));
+    QTest::newRow("sanction delay 90 s") << "spinBoxSanctionDelay" << -1 << 90 << 304 << EditBench::Le(uint16_t(1440));
+    QTest::newRow("sanction delay 1 s, slider")
+        << "horizontalSliderSanctionDelay" << -1 << 1 << 304 << EditBench::Le(uint16_t(16));
+    QTest::newRow("sanction time 360 s") << "spinBoxSanctionTime" << -1 << 360 << 306 << EditBench::Le(uint16_t(5760));
+    QTest::newRow("sanction time 45 s, slider")
+        << "horizontalSliderSanctionTime" << -1 << 45 << 306 << EditBench::Le(uint16_t(720));
     QTest::newRow("equaliser band 31 at -12") << "EqSlider_31" << -1 << -12 << EqBand(30) << Byte(0);
     QTest::newRow("equaliser band 31 at +12") << "EqSlider_31" << -1 << 12 << EqBand(30) << Byte(24);
     QTest::newRow("equaliser band 1 at 0") << "EqSlider_1" << -1 << 0 << EqBand(0) << Byte(12);
-    QTest::newRow("07:30, slot 1, Wednesday") << "timeEditor_3" << 1 << 730 << SlotStart(2, 1)
-                                              << EditBench::Le(uint32_t(0x073000));
-    QTest::newRow("00:05, slot 0, Monday") << "timeEditor_1" << 0 << 5 << SlotStart(0, 0)
-                                           << EditBench::Le(uint32_t(0x000500));
-    QTest::newRow("20:15, slot 2, Sunday") << "timeEditor_7" << 2 << 2015 << SlotStart(6, 2)
-                                           << EditBench::Le(uint32_t(0x201500));
-    QTest::newRow("-10, slot 1, Wednesday, display 2") << "spinBoxReduction_8" << 1 << -10 << SlotCorrection(1, 2, 1)
-                                                       << Byte(-10);
-    QTest::newRow("-30, slot 2, Sunday, display 3") << "spinBoxReduction_21" << 2 << -30
-                                                    << SlotCorrection(2, 6, 2) << Byte(-30);
-    QTest::newRow("0, slot 0, Monday, display 1") << "spinBoxReduction_1" << 0 << 0 << SlotCorrection(0, 0, 0)
-                                                  << Byte(0);
+    QTest::newRow("07:30, slot 1, Wednesday")
+        << "timeEditor_3" << 1 << 730 << SlotStart(2, 1) << EditBench::Le(uint32_t(0x073000));
+    QTest::newRow("00:05, slot 0, Monday")
+        << "timeEditor_1" << 0 << 5 << SlotStart(0, 0) << EditBench::Le(uint32_t(0x000500));
+    QTest::newRow("20:15, slot 2, Sunday")
+        << "timeEditor_7" << 2 << 2015 << SlotStart(6, 2) << EditBench::Le(uint32_t(0x201500));
+    QTest::newRow("-10, slot 1, Wednesday, display 2")
+        << "spinBoxReduction_8" << 1 << -10 << SlotCorrection(1, 2, 1) << Byte(-10);
+    QTest::newRow("-30, slot 2, Sunday, display 3")
+        << "spinBoxReduction_21" << 2 << -30 << SlotCorrection(2, 6, 2) << Byte(-30);
+    QTest::newRow("0, slot 0, Monday, display 1")
+        << "spinBoxReduction_1" << 0 << 0 << SlotCorrection(0, 0, 0) << Byte(0);
 }
 
 void tst_parameteredits::commitWritesItsField()
@@ -122,10 +132,11 @@ void tst_parameteredits::commitWritesItsField()
 
     const QByteArray record = bench.Param();
     for (int i = 0; i < record.size(); ++i)
-        QVERIFY2(record[i] == expected[i], qPrintable(QStringLiteral("byte %1 is 0x%2, expected 0x%3")
-                                                          .arg(i)
-                                                          .arg(uchar(record[i]), 2, 16, QLatin1Char('0'))
-                                                          .arg(uchar(expected[i]), 2, 16, QLatin1Char('0'))));
+        QVERIFY2(record[i] == expected[i],
+                 qPrintable(QStringLiteral("byte %1 is 0x%2, expected 0x%3")
+                                .arg(i)
+                                .arg(uchar(record[i]), 2, 16, QLatin1Char('0'))
+                                .arg(uchar(expected[i]), 2, 16, QLatin1Char('0'))));
 }
 
 void tst_parameteredits::thresholdBoundsItsPartner_data()
@@ -277,9 +288,9 @@ void tst_parameteredits::refreshWithoutMatchingItemsWritesNothing()
 void tst_parameteredits::comboWithoutItemStoresNothing_data()
 {
     QTest::addColumn<QString>("combo");
-    for (const char* name : {"comboFilter_1", "comboFilter_2", "comboFilter_3", "comboBoxResponse_1",
-                             "comboBoxResponse_2", "comboBoxResponse_3", "comboBoxTheaterMode", "comboBoxDST",
-                             "comboBoxSanction"})
+    for (const char* name :
+         {"comboFilter_1", "comboFilter_2", "comboFilter_3", "comboBoxResponse_1", "comboBoxResponse_2",
+          "comboBoxResponse_3", "comboBoxTheaterMode", "comboBoxDST", "comboBoxSanction"})
         QTest::newRow(name) << name;
 }
 

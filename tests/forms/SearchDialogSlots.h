@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QStringList>
 
-#include "SlotHit.h"
+#include "tests/forms/SlotHit.h"
 
 // The device-search dialog's by-name slots, recording as SlotShapeWindow does.
 class SearchDialogSlots : public QDialog {

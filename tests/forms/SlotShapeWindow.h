@@ -4,7 +4,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "SlotHit.h"
+#include "tests/forms/SlotHit.h"
 
 // A main window with exactly the by-name slots the configurator's window
 // has, so the form's connectSlotsByName can be checked against them before

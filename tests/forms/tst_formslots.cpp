@@ -2,10 +2,10 @@
 
 #include <QtTest>
 
-#include "Forms.h"
-#include "SearchDialogSlots.h"
-#include "SlotShapeWindow.h"
-#include "WarningCapture.h"
+#include "forms/Forms.h"
+#include "tests/forms/SearchDialogSlots.h"
+#include "tests/forms/SlotShapeWindow.h"
+#include "tests/support/WarningCapture.h"
 
 // The forms connect their owners' on_<object>_<signal> slots by name. A slot
 // whose object or signal the form lacks is silently never called (Qt only
@@ -60,8 +60,8 @@ bool emitWithDefaults(QObject* sender, const QMetaMethod& signal)
     QGenericArgument args[10];
     for (int i = 0; i < values.size(); ++i)
         args[i] = QGenericArgument(values[i].typeName(), values[i].data());
-    return signal.invoke(sender, Qt::DirectConnection, args[0], args[1], args[2], args[3], args[4],
-                         args[5], args[6], args[7], args[8], args[9]);
+    return signal.invoke(sender, Qt::DirectConnection, args[0], args[1], args[2], args[3], args[4], args[5], args[6],
+                         args[7], args[8], args[9]);
 }
 
 void addSlotRows(const QMetaObject& meta, const QByteArray& skip)
@@ -85,9 +85,10 @@ void checkSlot(QObject* owner, const QStringList& hits, const QByteArray& signat
     QCOMPARE(objects.size(), 1);
     QObject* sender = objects.first();
     const int index = sender->metaObject()->indexOfSignal(name.signature().constData());
-    QVERIFY2(index >= 0, qPrintable(QStringLiteral("%1 (%2) has no signal %3")
-                                        .arg(name.object, QLatin1String(sender->metaObject()->className()),
-                                             QLatin1String(name.signature()))));
+    QVERIFY2(index >= 0,
+             qPrintable(QStringLiteral("%1 (%2) has no signal %3")
+                            .arg(name.object, QLatin1String(sender->metaObject()->className()),
+                                 QLatin1String(name.signature()))));
 
     const int before = hits.size();
     QVERIFY(emitWithDefaults(sender, sender->metaObject()->method(index)));

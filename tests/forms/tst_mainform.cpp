@@ -10,9 +10,9 @@
 #include <QRegularExpression>
 #include <QSet>
 
-#include "BracketTranslator.h"
-#include "Forms.h"
-#include "WarningCapture.h"
+#include "forms/Forms.h"
+#include "tests/support/BracketTranslator.h"
+#include "tests/support/WarningCapture.h"
 
 // The main form as setupUi builds it: which object is what and where, the
 // properties the program relies on, the texts, the looks.
@@ -96,8 +96,8 @@ void tst_mainform::objectClassAndPage_data()
         QTest::newRow(qPrintable(name)) << name << QString::fromLatin1(cls) << QString::fromLatin1(page);
     };
     // Frame tree, header, status row
-    for (const char* frame : {"frameBorderLeft", "frameCenter", "frameBorderRight", "frameBorderBottom",
-                              "frameLogo", "frameBlue", "frameStackedWidgetMenu", "frameStackedWidgetControls"})
+    for (const char* frame : {"frameBorderLeft", "frameCenter", "frameBorderRight", "frameBorderBottom", "frameLogo",
+                              "frameBlue", "frameStackedWidgetMenu", "frameStackedWidgetControls"})
         row(QLatin1String(frame), "QFrame", "");
     row("centralwidget", "QWidget", "");
     row("statusBar", "QStatusBar", "");
@@ -187,9 +187,9 @@ void tst_mainform::objectClassAndPage_data()
     // System
     for (const char* a : {"lineEditIpAddress", "lineEditGatewayAddress", "lineEditSubnet", "lineEditDNS"})
         row(QLatin1String(a), "cTcpLineEdit", "pageFirmware");
-    for (const char* e : {"lineEditDnsName", "lineEditMacAddress", "lineEditPort", "lineEditHexFileName",
-                          "lineEditAppValue", "lineEditFlashValue", "lineEditBlValue", "lineEditSerialNumber",
-                          "lineEditSerialNumberMic"})
+    for (const char* e :
+         {"lineEditDnsName", "lineEditMacAddress", "lineEditPort", "lineEditHexFileName", "lineEditAppValue",
+          "lineEditFlashValue", "lineEditBlValue", "lineEditSerialNumber", "lineEditSerialNumberMic"})
         row(QLatin1String(e), "QLineEdit", "pageFirmware");
     row("checkBoxDHCP", "QCheckBox", "pageFirmware");
     row("progressBarFirmwareUpdate", "QProgressBar", "pageFirmware");
@@ -266,8 +266,8 @@ void tst_mainform::behaviourProperty_data()
     }
     range("horizontalSliderLeq_2", 0, 99);
     range("spinBoxLeq_2", 0, 99);
-    for (const char* s : {"horizontalSliderMicrophoneCorrection", "horizontalSliderSanctionDelay",
-                          "horizontalSliderSanctionTime"}) {
+    for (const char* s :
+         {"horizontalSliderMicrophoneCorrection", "horizontalSliderSanctionDelay", "horizontalSliderSanctionTime"}) {
         range(QLatin1String(s), 30, 110);
         row(QLatin1String(s), "value", 82);
     }
@@ -333,8 +333,9 @@ void tst_mainform::pageIndexes()
 {
     const QStringList menu{"pageMenuConfiguration", "pageMenuLive", "pageMenuInformation", "pageMenuHome",
                            "pageMenuHistory"};
-    const QStringList controls{"pageLiveDisplay", "pageConfiguration", "pageTimeSlots", "pageCircuitBreaker",
-                               "pageHistory", "pageCalibration", "pageFirmware", "pageInformation", "page"};
+    const QStringList controls{"pageLiveDisplay",    "pageConfiguration", "pageTimeSlots",
+                               "pageCircuitBreaker", "pageHistory",       "pageCalibration",
+                               "pageFirmware",       "pageInformation",   "page"};
     QCOMPARE(ui.stackedWidgetMenu->count(), menu.size());
     for (int i = 0; i < menu.size(); ++i)
         QCOMPARE(ui.stackedWidgetMenu->widget(i)->objectName(), menu[i]);
@@ -652,11 +653,16 @@ void tst_mainform::frameColour_data()
 {
     QTest::addColumn<QString>("frame");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("left border") << "frameBorderLeft" << "#7c7c7c";
-    QTest::newRow("right border") << "frameBorderRight" << "#7c7c7c";
-    QTest::newRow("bottom border") << "frameBorderBottom" << "#7c7c7c";
-    QTest::newRow("centre") << "frameCenter" << "#f0f0f0";
-    QTest::newRow("menu column") << "frameStackedWidgetMenu" << "#ffffff";
+    QTest::newRow("left border") << "frameBorderLeft"
+                                 << "#7c7c7c";
+    QTest::newRow("right border") << "frameBorderRight"
+                                  << "#7c7c7c";
+    QTest::newRow("bottom border") << "frameBorderBottom"
+                                   << "#7c7c7c";
+    QTest::newRow("centre") << "frameCenter"
+                            << "#f0f0f0";
+    QTest::newRow("menu column") << "frameStackedWidgetMenu"
+                                 << "#ffffff";
 }
 
 void tst_mainform::frameColour()

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "BracketTranslator.h"
-#include "Forms.h"
-#include "WarningCapture.h"
+#include "forms/Forms.h"
+#include "tests/support/BracketTranslator.h"
+#include "tests/support/WarningCapture.h"
 
 // The device-search dialog's form: its tree, sizes, texts and looks.
 class tst_searchdialogform : public QObject {

@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QtTest>
 
-#include "GraphRecords.h"
-#include "Records.h"
+#include "graph/GraphRecords.h"
+#include "link/Records.h"
 
 // Logged-day payloads built byte by byte at their wire offsets, then taken
 // over into the records the way the dispatcher does, so a test also checks

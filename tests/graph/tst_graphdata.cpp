@@ -1,11 +1,11 @@
 #include <memory>
 
-#include <QtTest>
 #include <QTranslator>
 #include <QWidget>
+#include <QtTest>
 
-#include "GraphFixture.h"
-#include "QSoundPressureGraph.h"
+#include "graph/QSoundPressureGraph.h"
+#include "tests/graph/GraphFixture.h"
 
 using namespace GraphFixture;
 
@@ -52,7 +52,11 @@ static QString SeriesMismatch(QSoundPressureGraph& g, int k, const QVector<doubl
             return QString("series %1 minute %2: stored %3, expected %4").arg(k).arg(i).arg(stored[i]).arg(expected[i]);
         if (data->at(i)->key != i || data->at(i)->value != expected[i])
             return QString("series %1 minute %2: plotted (%3, %4), expected (%2, %5)")
-                .arg(k).arg(i).arg(data->at(i)->key).arg(data->at(i)->value).arg(expected[i]);
+                .arg(k)
+                .arg(i)
+                .arg(data->at(i)->key)
+                .arg(data->at(i)->value)
+                .arg(expected[i]);
     }
     return {};
 }
@@ -117,14 +121,22 @@ void tst_graphdata::seriesAtConstruction_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("colour");
     QTest::addColumn<int>("line");
-    QTest::newRow("display 1") << 0 << "Display 1" << "#bd0202" << int(Qt::SolidLine);
-    QTest::newRow("limit 1") << 1 << "Limit Display 1" << "#bd0202" << int(Qt::DashLine);
-    QTest::newRow("display 2") << 2 << "Display 2" << "#089e00" << int(Qt::SolidLine);
-    QTest::newRow("limit 2") << 3 << "Limit Display 2" << "#089e00" << int(Qt::DashLine);
-    QTest::newRow("display 3") << 4 << "Display 3" << "#00089e" << int(Qt::SolidLine);
-    QTest::newRow("limit 3") << 5 << "Limit Display 3" << "#00089e" << int(Qt::DashLine);
-    QTest::newRow("A average") << 6 << "dB(A)" << "#ffaaaa" << int(Qt::SolidLine);
-    QTest::newRow("C average") << 7 << "dB(C)" << "#bb00bb" << int(Qt::SolidLine);
+    QTest::newRow("display 1") << 0 << "Display 1"
+                               << "#bd0202" << int(Qt::SolidLine);
+    QTest::newRow("limit 1") << 1 << "Limit Display 1"
+                             << "#bd0202" << int(Qt::DashLine);
+    QTest::newRow("display 2") << 2 << "Display 2"
+                               << "#089e00" << int(Qt::SolidLine);
+    QTest::newRow("limit 2") << 3 << "Limit Display 2"
+                             << "#089e00" << int(Qt::DashLine);
+    QTest::newRow("display 3") << 4 << "Display 3"
+                               << "#00089e" << int(Qt::SolidLine);
+    QTest::newRow("limit 3") << 5 << "Limit Display 3"
+                             << "#00089e" << int(Qt::DashLine);
+    QTest::newRow("A average") << 6 << "dB(A)"
+                               << "#ffaaaa" << int(Qt::SolidLine);
+    QTest::newRow("C average") << 7 << "dB(C)"
+                               << "#bb00bb" << int(Qt::SolidLine);
 }
 
 void tst_graphdata::seriesAtConstruction()
@@ -269,7 +281,8 @@ void tst_graphdata::legendNames()
         expectedNames << n << "Limit - " + n;
         expectedTitles << QString::number(d) + ":" + n;
     }
-    expectedNames << "dB(A)" << "dB(C)";
+    expectedNames << "dB(A)"
+                  << "dB(C)";
     QCOMPARE(SeriesNames(*graph), expectedNames);
     QCOMPARE(recorder.titles, expectedTitles);
 }
@@ -385,8 +398,9 @@ void tst_graphdata::clearGraph()
     graph->ClearGraph();
 
     QCOMPARE(Title(*graph)->text(), QString("No data found"));
-    QCOMPARE(SeriesNames(*graph), QStringList({"Display 1", "Limit display 1", "Display 2", "Limit display 2",
-                                               "Display 3", "Limit display 3", "dB(A)", "dB(C)"}));
+    QCOMPARE(SeriesNames(*graph),
+             QStringList({"Display 1", "Limit display 1", "Display 2", "Limit display 2", "Display 3",
+                          "Limit display 3", "dB(A)", "dB(C)"}));
     QCOMPARE(recorder.titles, QStringList({"1:???", "2:???", "3:???"}));
     for (int k = 0; k < 8; ++k) {
         const QString mismatch = SeriesMismatch(*graph, k, Zeros());
@@ -465,15 +479,16 @@ void tst_graphdata::translatedTexts()
     // The unit texts of a legend record are not translated, "Limit" and the
     // Leq units are.
     g.SetGraphLegend(Legend({0, 15, 255}, {1, 5, 254}, {2, 1, 16}));
-    QCOMPARE(SeriesNames(g).mid(0, 6), QStringList({"dB(A) - Leq(15minuten)", "Grens - dB(A) - Leq(15minuten)",
-                                                    "dB(C) - Leq(5seconden)", "Grens - dB(C) - Leq(5seconden)",
-                                                    "dB", "Grens - dB"}));
+    QCOMPARE(SeriesNames(g).mid(0, 6),
+             QStringList({"dB(A) - Leq(15minuten)", "Grens - dB(A) - Leq(15minuten)", "dB(C) - Leq(5seconden)",
+                          "Grens - dB(C) - Leq(5seconden)", "dB", "Grens - dB"}));
 
     QByteArray hour = BlankHour(14);
     SetLevel(hour, GraphHourBlock::Display1, 5, 87);
     g.AddGraphSamples(Block(hour));
     g.graphClicked(g.graph(0), 845);
-    QCOMPARE(qobject_cast<QCPItemText*>(g.item(0))->text(), QString("Tijdstip 14:05, niveau: 87dB(A) - Leq(15minuten) "));
+    QCOMPARE(qobject_cast<QCPItemText*>(g.item(0))->text(),
+             QString("Tijdstip 14:05, niveau: 87dB(A) - Leq(15minuten) "));
 
     // Only this class's context counts: "Display 2" is translated for the main
     // window alone and stays English here.

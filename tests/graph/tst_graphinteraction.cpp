@@ -1,11 +1,11 @@
 #include <cmath>
 #include <memory>
 
-#include <QtTest>
 #include <QWheelEvent>
+#include <QtTest>
 
-#include "GraphFixture.h"
-#include "QSoundPressureGraph.h"
+#include "graph/QSoundPressureGraph.h"
+#include "tests/graph/GraphFixture.h"
 
 using namespace GraphFixture;
 
@@ -202,7 +202,8 @@ void tst_graphinteraction::clickLabelText_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<QString>("text");
     QTest::newRow("display 1 at 14:05") << false << 0 << 845 << 87 << "Time of day 14:05, level: 87dB(A) - Leq(15min) ";
-    QTest::newRow("limit 2 at midnight") << false << 3 << 0 << 100 << "Time of day 00:00, level: 100Limit - dB(C) - Leq(5sec) ";
+    QTest::newRow("limit 2 at midnight") << false << 3 << 0 << 100
+                                         << "Time of day 00:00, level: 100Limit - dB(C) - Leq(5sec) ";
     QTest::newRow("display 3, last minute") << false << 4 << 1439 << 255 << "Time of day 23:59, level: 255dB ";
     QTest::newRow("C average") << false << 7 << 61 << 0 << "Time of day 01:01, level: 0dB(C) ";
     QTest::newRow("A average") << false << 6 << 719 << 64 << "Time of day 11:59, level: 64dB(A) ";

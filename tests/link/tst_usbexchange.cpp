@@ -3,13 +3,13 @@
 
 #include <QtTest>
 
-#include "Commands.h"
-#include "Gen1ApplicationModel.h"
-#include "Gen2ApplicationModel.h"
-#include "HidFrontEnd.h"
-#include "SimHidBus.h"
-#include "SimRecords.h"
-#include "cApplication.h"
+#include "link/Commands.h"
+#include "link/cApplication.h"
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
+#include "sim/SimRecords.h"
 
 // cApplication against the device models over the simulated bus, with real
 // timers: the connect sequences get their replies, records travel whole in

@@ -3,13 +3,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "Gen2ApplicationModel.h"
-#include "HidFrontEnd.h"
-#include "SimHidBus.h"
-#include "UsbTestDevice.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "support/LogCapture.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/UsbTestDevice.h"
 
 // The link's life on the simulated bus with its real timers: connect, loss,
 // reopen, rescans, which device is opened. Waits are bounded and end on a

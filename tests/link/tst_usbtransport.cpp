@@ -2,12 +2,12 @@
 
 #include <QtTest>
 
-#include "HidFrontEnd.h"
-#include "support/LogCapture.h"
-#include "SimHidBus.h"
-#include "UsbTestDevice.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/UsbTestDevice.h"
 
 // The report protocol of the USB link, tick by tick: what goes out, what
 // releases the report in flight, how replies are reassembled and what is
@@ -47,8 +47,8 @@ void tst_usbtransport::init()
     link = std::make_unique<cApplication>();
     delivered.clear();
     connect(link.get(), &cApplication::MsgReceived, this, [this](uint cmd, uint8_t* data, uint size) {
-        delivered.append(QString::number(cmd) + ":" +
-                         QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), int(size)).toHex()));
+        delivered.append(QString::number(cmd) + ":"
+                         + QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(data), int(size)).toHex()));
     });
     link->TimeOut(); // no device open yet: this tick opens it
     QVERIFY(link->Connected());
@@ -106,7 +106,8 @@ void tst_usbtransport::packetising_data()
     };
     for (const Row& r : rows) {
         QTest::newRow(QByteArray(r.name).append(", wait").constData()) << r.size << true << r.packetBytes << r.counts;
-        QTest::newRow(QByteArray(r.name).append(", no wait").constData()) << r.size << false << r.packetBytes << r.counts;
+        QTest::newRow(QByteArray(r.name).append(", no wait").constData())
+            << r.size << false << r.packetBytes << r.counts;
     }
 }
 
@@ -229,8 +230,8 @@ void tst_usbtransport::reassembly_data()
         << R{rep(20, 0x11, "ab"), rep(30, 0x15, "cd")} << QStringList{"20:" + hex("ab"), "20:" + hex("cd")};
     QTest::newRow("stray continuation after delivery starts from nothing")
         << R{rep(20, 0x11, "abc"), rep(20, 0x22, "de")} << QStringList{"20:" + hex("abc"), "20:" + hex("de")};
-    QTest::newRow("commands 0 and 1 ignored") << R{rep(0, 0x11, "x"), rep(1, 0x11, "y"), rep(20, 0x11, "z")}
-                                              << QStringList{"20:" + hex("z")};
+    QTest::newRow("commands 0 and 1 ignored")
+        << R{rep(0, 0x11, "x"), rep(1, 0x11, "y"), rep(20, 0x11, "z")} << QStringList{"20:" + hex("z")};
     QTest::newRow("command 1 packet does not disturb the message")
         << R{rep(20, 0x21, a), rep(1, 0x22, "y"), rep(20, 0x22, "q")} << QStringList{"20:" + hex(a + "q")};
     QTest::newRow("wrong marker ignored") << R{wrongMarker} << QStringList{};
@@ -286,8 +287,9 @@ void tst_usbtransport::malformedReportsAreDroppedAndResetTheMessage()
     device->Send(20, 0xFF, "end");
     device->Send(30, 0x11, "next");
     Tick(2);
-    QCOMPARE(delivered, (QStringList{"20:" + QString::fromLatin1(QByteArray("end").toHex()),
-                                     "30:" + QString::fromLatin1(QByteArray("next").toHex())}));
+    QCOMPARE(delivered,
+             (QStringList{"20:" + QString::fromLatin1(QByteArray("end").toHex()),
+                          "30:" + QString::fromLatin1(QByteArray("next").toHex())}));
 }
 
 void tst_usbtransport::messageAbove900BytesIsRefused()

@@ -2,11 +2,11 @@
 
 #include <QtTest>
 
-#include "SimHidBus.h"
-#include "UsbTestDevice.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "support/LogCapture.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "sim/SimHidBus.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/UsbTestDevice.h"
 
 // Where the application link and the mkII bootloader link differ, and what
 // both share: texts, connected state, ticks, properties. Ticks are called
@@ -68,9 +68,10 @@ void tst_usbtwins::rescanAndLossTexts()
     auto link = MakeLink(bootloader);
     LogCapture log;
     link->TimeOut();
-    QCOMPARE(log.lines, (QStringList{"Device Found - type: " + ids, " Path          : /dev/hidraw-test,",
-                                     " Serial number : SER-1", " Manufacturer  : Kavrin",
-                                     " Product       : Test device", "UsbRescan-> " + role + " device connected!"}));
+    QCOMPARE(log.lines,
+             (QStringList{"Device Found - type: " + ids, " Path          : /dev/hidraw-test,", " Serial number : SER-1",
+                          " Manufacturer  : Kavrin", " Product       : Test device",
+                          "UsbRescan-> " + role + " device connected!"}));
     log.Clear();
     SimHidBus::Instance().FailRead(device->id);
     link->TimeOut();
@@ -91,8 +92,9 @@ void tst_usbtwins::deviceTextsAreEscaped()
     cApplication link;
     LogCapture log;
     link.TimeOut();
-    QCOMPARE(log.lines.mid(1, 4), (QStringList{" Path          : /dev/hid\\nraw,", " Serial number : A\\r\\nB",
-                                               " Manufacturer  : Ka\\x01vrin", " Product       : mk\\x7fII"}));
+    QCOMPARE(log.lines.mid(1, 4),
+             (QStringList{" Path          : /dev/hid\\nraw,", " Serial number : A\\r\\nB",
+                          " Manufacturer  : Ka\\x01vrin", " Product       : mk\\x7fII"}));
     QVERIFY(link.Connected()); // the serial is used as it is, only the log line is escaped
     SimHidBus::Instance().Detach(id);
 }
@@ -134,7 +136,8 @@ void tst_usbtwins::connectedFollowsTheDevice()
     auto device = MakeDevice(bootloader);
     auto link = MakeLink(bootloader);
     QStringList notices;
-    connect(link.get(), &cUsbHidLink::IsConnected, this, [&] { notices << "up " + QString::number(link->Connected()); });
+    connect(link.get(), &cUsbHidLink::IsConnected, this,
+            [&] { notices << "up " + QString::number(link->Connected()); });
     connect(link.get(), &cUsbHidLink::IsDisConnected, this,
             [&] { notices << "down " + QString::number(link->Connected()); });
     QVERIFY(!link->Connected());
@@ -205,10 +208,10 @@ void tst_usbtwins::bootloaderProperties()
 void tst_usbtwins::bootloaderDeclaresTheUpdateSignals()
 {
     const QMetaObject* mo = &cBootloaderMKII::staticMetaObject;
-    for (const char* signature : {"setProgressBar(int)", "BootloaderInfo(QString)", "ApplicationInfo(QString)",
-                                  "UpdateStarted()", "UpdateFinished(uint)", "BootloaderLogging(QString)",
-                                  "IsConnected()", "IsDisConnected()", "MsgReceived(uint,uint8_t*,uint)",
-                                  "PollingInterval()", "SavingInterval()"})
+    for (const char* signature :
+         {"setProgressBar(int)", "BootloaderInfo(QString)", "ApplicationInfo(QString)", "UpdateStarted()",
+          "UpdateFinished(uint)", "BootloaderLogging(QString)", "IsConnected()", "IsDisConnected()",
+          "MsgReceived(uint,uint8_t*,uint)", "PollingInterval()", "SavingInterval()"})
         QVERIFY2(mo->indexOfSignal(QMetaObject::normalizedSignature(signature)) >= 0, signature);
     for (const char* slot : {"TimeOut()", "PollTimeOut()", "SaveTimeOut()"})
         QVERIFY2(mo->indexOfSlot(slot) >= 0, slot);

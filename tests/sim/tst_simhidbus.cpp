@@ -4,7 +4,7 @@
 
 #include <hidapi.h>
 
-#include "SimHidBus.h"
+#include "sim/SimHidBus.h"
 
 // The simulated bus through hidapi's own C interface: the contract the
 // transports rely on in the product must hold here too.

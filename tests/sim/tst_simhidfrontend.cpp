@@ -2,11 +2,11 @@
 
 #include <hidapi.h>
 
-#include "Commands.h"
-#include "Gen1ApplicationModel.h"
-#include "Gen2ApplicationModel.h"
-#include "HidFrontEnd.h"
-#include "SimHidBus.h"
+#include "link/Commands.h"
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
 
 // The device side of the report protocol, seen from the host through hidapi:
 // acknowledges, reassembly into the model's messages, replies as reports,

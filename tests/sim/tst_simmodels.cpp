@@ -3,13 +3,13 @@
 
 #include <QtTest>
 
-#include "Commands.h"
-#include "Crc8.h"
-#include "FirmwareInfoBlock.h"
-#include "Gen1ApplicationModel.h"
-#include "Gen2ApplicationModel.h"
-#include "Gen2BootloaderModel.h"
-#include "SimRecords.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "link/Commands.h"
+#include "link/Crc8.h"
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
+#include "sim/SimRecords.h"
 
 // The device models on their own, in whole messages: what each generation
 // answers, that its records are valid, that set commands store, and that the
@@ -63,14 +63,29 @@ void tst_simmodels::replies_data()
     const struct {
         int cmd, gen1, gen2, boot;
     } table[] = {
-        {CmdGetParameters, 360, 360, -1},    {CmdGetInformation, 152, 152, -1}, {CmdGetTimeDate, 8, 8, 8},
-        {CmdGetSerialNumberKv, 6, 8, 22},    {CmdGetMacAddress, 18, -1, -1},    {CmdGetMicSerialNumber, 6, 6, -1},
-        {CmdGetEthParameters, 24, 112, 112}, {CmdGetLiveValues, 48, 48, -1},    {CmdEnableLiveMode, 1, -1, -1},
-        {cmdFwGetBLDaddr, -1, 4, 4},         {cmdINFO_IMG1, -1, 40, 40},        {cmdINFO_IMG2, -1, 40, 40},
-        {cmdINFO_BOOT, 40, 40, 40},          {cmdINFO_APP, 40, 40, 40},         {cmdINFO_SPI, -1, 104, 104},
-        {CmdFactoryParameters, 1, 1, -1},    {CmdFactoryInformation, 1, 1, -1}, {CmdFactoryEthParameters, 1, 1, 1},
-        {CmdSetEthParameters, 1, 1, 1},      {cmdFwCheckSum, -1, -1, -1},       {CmdReboot, -1, -1, -1},
-        {CmdStartBootloader, -1, -1, -1},    {99, -1, -1, -1},
+        {CmdGetParameters, 360, 360, -1},
+        {CmdGetInformation, 152, 152, -1},
+        {CmdGetTimeDate, 8, 8, 8},
+        {CmdGetSerialNumberKv, 6, 8, 22},
+        {CmdGetMacAddress, 18, -1, -1},
+        {CmdGetMicSerialNumber, 6, 6, -1},
+        {CmdGetEthParameters, 24, 112, 112},
+        {CmdGetLiveValues, 48, 48, -1},
+        {CmdEnableLiveMode, 1, -1, -1},
+        {cmdFwGetBLDaddr, -1, 4, 4},
+        {cmdINFO_IMG1, -1, 40, 40},
+        {cmdINFO_IMG2, -1, 40, 40},
+        {cmdINFO_BOOT, 40, 40, 40},
+        {cmdINFO_APP, 40, 40, 40},
+        {cmdINFO_SPI, -1, 104, 104},
+        {CmdFactoryParameters, 1, 1, -1},
+        {CmdFactoryInformation, 1, 1, -1},
+        {CmdFactoryEthParameters, 1, 1, 1},
+        {CmdSetEthParameters, 1, 1, 1},
+        {cmdFwCheckSum, -1, -1, -1},
+        {CmdReboot, -1, -1, -1},
+        {CmdStartBootloader, -1, -1, -1},
+        {99, -1, -1, -1},
     };
     for (const auto& row : table) {
         QTest::addRow("gen1 cmd %d", row.cmd) << 1 << row.cmd << row.gen1;
@@ -115,8 +130,8 @@ void tst_simmodels::bootloaderTellsItselfApartAndSharesTheBoard()
     QCOMPARE(Ask(app, CmdGetSerialNumberKv)[0].message.payload.size(), 8);
     QCOMPARE(boot.UsbVendorId(), (unsigned short)0x16D0);
     QCOMPARE(boot.UsbProductId(), (unsigned short)0x0E9B);
-    for (uint8_t cmd : {cmdINFO_APP, cmdINFO_BOOT, cmdINFO_IMG1, cmdINFO_IMG2, cmdFwGetBLDaddr, cmdINFO_SPI,
-                        CmdGetEthParameters})
+    for (uint8_t cmd :
+         {cmdINFO_APP, cmdINFO_BOOT, cmdINFO_IMG1, cmdINFO_IMG2, cmdFwGetBLDaddr, cmdINFO_SPI, CmdGetEthParameters})
         QCOMPARE(Ask(boot, cmd)[0].message.payload, Ask(app, cmd)[0].message.payload);
 
     QByteArray network = RecordBytes(boot.network);
@@ -134,7 +149,8 @@ void tst_simmodels::recordsAreValidAndStamped()
     const QByteArray i = Ask(gen2, CmdGetInformation)[0].message.payload;
     const QByteArray n = Ask(gen2, CmdGetEthParameters)[0].message.payload;
     for (const QByteArray& r : {p, i, n})
-        QCOMPARE(int(uint8_t(r.back())), int(Crc8(reinterpret_cast<const uint8_t*>(r.constData()), size_t(r.size() - 1))));
+        QCOMPARE(int(uint8_t(r.back())),
+                 int(Crc8(reinterpret_cast<const uint8_t*>(r.constData()), size_t(r.size() - 1))));
 
     const typeParamData& par = gen2.parameters;
     QVERIFY(par.displayIllumination >= 10 && par.displayIllumination <= 100);
@@ -207,9 +223,9 @@ void tst_simmodels::setCommandsStoreOnlyWholeRecords()
     QFETCH(int, size);
     QFETCH(int, status);
     auto model = Make(generation);
-    const uint8_t getCmd = uint8_t(cmd == CmdSetParameters ? CmdGetParameters
-                                   : cmd == CmdSetInforMation ? CmdGetInformation
-                                                              : CmdGetEthParameters);
+    const uint8_t getCmd = uint8_t(cmd == CmdSetParameters        ? CmdGetParameters
+                                       : cmd == CmdSetInforMation ? CmdGetInformation
+                                                                  : CmdGetEthParameters);
     const QByteArray before = Ask(*model, getCmd)[0].message.payload;
     QByteArray payload(size, '\0');
     for (int i = 0; i < size; ++i)

@@ -8,10 +8,10 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include "Commands.h"
-#include "DiscoveryDatagram.h"
-#include "Records.h"
-#include "cTcpClient.h"
+#include "link/Commands.h"
+#include "link/DiscoveryDatagram.h"
+#include "link/Records.h"
+#include "link/cTcpClient.h"
 
 namespace {
 
@@ -48,10 +48,13 @@ struct Simulator {
         process.start(QStringLiteral(KAVRIN_SIM), arguments);
         if (!process.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor([&] {
-            output += process.readAllStandardOutput();
-            return process.state() != QProcess::Running || output.contains("kavrin-sim: ready");
-        }, 10000) && process.state() == QProcess::Running;
+        return QTest::qWaitFor(
+                   [&] {
+                       output += process.readAllStandardOutput();
+                       return process.state() != QProcess::Running || output.contains("kavrin-sim: ready");
+                   },
+                   10000)
+            && process.state() == QProcess::Running;
     }
 
     QByteArray output;
@@ -101,16 +104,16 @@ void tst_kavrinsim::commandLine_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("says");
 
-    QTest::newRow("help") << QStringList { "--help" } << true << 0 << "--allow-outside-netns";
-    QTest::newRow("help names the namespace script") << QStringList { "-h" } << true << 0 << "scripts/netns.sh";
-    QTest::newRow("outside the namespace") << QStringList {} << false << 2 << "refusing to start outside";
-    QTest::newRow("two devices, one address") << QStringList { "--devices", "2" } << true << 2 << "need 2 address";
-    QTest::newRow("no devices") << QStringList { "--devices", "0" } << true << 2 << "--devices";
-    QTest::newRow("port out of range") << QStringList { "--port", "70000" } << true << 2 << "--port";
-    QTest::newRow("not an address") << QStringList { "--address", "10.77.0" } << true << 2 << "not a device address";
-    QTest::newRow("one address twice") << QStringList { "-n", "2", "-a", "127.0.0.2,127.0.0.2" } << true << 2
+    QTest::newRow("help") << QStringList{"--help"} << true << 0 << "--allow-outside-netns";
+    QTest::newRow("help names the namespace script") << QStringList{"-h"} << true << 0 << "scripts/netns.sh";
+    QTest::newRow("outside the namespace") << QStringList{} << false << 2 << "refusing to start outside";
+    QTest::newRow("two devices, one address") << QStringList{"--devices", "2"} << true << 2 << "need 2 address";
+    QTest::newRow("no devices") << QStringList{"--devices", "0"} << true << 2 << "--devices";
+    QTest::newRow("port out of range") << QStringList{"--port", "70000"} << true << 2 << "--port";
+    QTest::newRow("not an address") << QStringList{"--address", "10.77.0"} << true << 2 << "not a device address";
+    QTest::newRow("one address twice") << QStringList{"-n", "2", "-a", "127.0.0.2,127.0.0.2"} << true << 2
                                        << "given twice";
-    QTest::newRow("unknown option") << QStringList { "--bogus" } << true << 2 << "bogus";
+    QTest::newRow("unknown option") << QStringList{"--bogus"} << true << 2 << "bogus";
 }
 
 void tst_kavrinsim::commandLine()
@@ -137,8 +140,8 @@ void tst_kavrinsim::servesDevices_data()
 {
     QTest::addColumn<QStringList>("addresses");
     QTest::addColumn<bool>("bootloader");
-    QTest::newRow("two applications on loopback addresses") << QStringList { "127.0.0.2", "127.0.0.3" } << false;
-    QTest::newRow("one bootloader on the default address") << QStringList {} << true;
+    QTest::newRow("two applications on loopback addresses") << QStringList{"127.0.0.2", "127.0.0.3"} << false;
+    QTest::newRow("one bootloader on the default address") << QStringList{} << true;
 }
 
 // A broadcast finds every device, each with its own MAC and name, at the
@@ -156,25 +159,26 @@ void tst_kavrinsim::servesDevices()
     QVERIFY(dir.isValid());
     const QString logPath = dir.filePath(QStringLiteral("sim.log"));
     const int devices = qMax(1, addresses.size());
-    QStringList arguments { "--devices", QString::number(devices), "--port", QString::number(tcpPort), "--udp-port",
-                            QString::number(udpPort), "--log", logPath };
+    QStringList arguments{"--devices",  QString::number(devices), "--port", QString::number(tcpPort),
+                          "--udp-port", QString::number(udpPort), "--log",  logPath};
     if (!addresses.isEmpty())
         arguments << "--address" << addresses.join(',');
     if (bootloader)
         arguments << "--bootloader";
-    const QStringList expectedAddresses = addresses.isEmpty() ? QStringList { "10.77.0.2" } : addresses;
+    const QStringList expectedAddresses = addresses.isEmpty() ? QStringList{"10.77.0.2"} : addresses;
 
     Simulator sim;
     QVERIFY2(sim.StartAndWaitReady(arguments), sim.process.readAllStandardError().constData());
 
     QUdpSocket tool;
-    QVERIFY(tool.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
+    QVERIFY(
+        tool.bind(QHostAddress::AnyIPv4, udpPort, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint));
     QVector<Found> found;
     QObject::connect(&tool, &QUdpSocket::readyRead, [&] {
         while (tool.hasPendingDatagrams()) {
             const QNetworkDatagram d = tool.receiveDatagram();
             if (const auto reply = Discovery::ParseDiscoveryReply(d.data()))
-                found.append({ d.senderAddress(), reply->mac, reply->name });
+                found.append({d.senderAddress(), reply->mac, reply->name});
         }
     });
     QCOMPARE(tool.writeDatagram(Discovery::DiscoveryRequest(), QHostAddress::Broadcast, udpPort), qint64(4));

@@ -5,9 +5,9 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include "DiscoveryDatagram.h"
-#include "SimDiscoveryResponder.h"
-#include "discovery/DiscoveryNet.h"
+#include "link/DiscoveryDatagram.h"
+#include "sim/net/SimDiscoveryResponder.h"
+#include "tests/support/DiscoveryNet.h"
 
 namespace {
 
@@ -29,10 +29,11 @@ struct ToolSocket {
             while (socket.hasPendingDatagrams()) {
                 const QNetworkDatagram d = socket.receiveDatagram();
                 if (d.data() != Discovery::DiscoveryRequest())
-                    replies.append({ d.senderAddress(), d.data() });
+                    replies.append({d.senderAddress(), d.data()});
             }
         });
-        return socket.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
+        return socket.bind(QHostAddress::AnyIPv4, port,
+                           QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint);
     }
 
     bool Broadcast(const QByteArray& datagram, quint16 port)
@@ -124,7 +125,7 @@ void tst_simdiscovery::everyDeviceAnswersOnce()
     ToolSocket tool;
     QVERIFY(tool.Bind(0));
     const quint16 port = tool.socket.localPort();
-    const QStringList addresses { "10.77.0.2", "127.0.0.3" };
+    const QStringList addresses{"10.77.0.2", "127.0.0.3"};
     std::vector<std::unique_ptr<SimDiscoveryResponder>> devices;
     for (int i = 0; i < addresses.size(); ++i) {
         devices.push_back(std::make_unique<SimDiscoveryResponder>());
@@ -151,7 +152,8 @@ void tst_simdiscovery::ignoresEverythingButTheRequest_data()
     QTest::newRow("first three bytes") << QByteArray::fromHex("ff0101");
     QTest::newRow("request and one more byte") << QByteArray::fromHex("ff01010200");
     QTest::newRow("last byte differs") << QByteArray::fromHex("ff010103");
-    QTest::newRow("a device's reply") << SimDiscoveryResponder::Reply(DiscoveryNet::Mac(9), QStringLiteral("Kavrin_mkII"));
+    QTest::newRow("a device's reply") << SimDiscoveryResponder::Reply(DiscoveryNet::Mac(9),
+                                                                      QStringLiteral("Kavrin_mkII"));
 }
 
 // Only the exact 4-byte request is answered. The real request sent after the

@@ -2,15 +2,15 @@
 
 #include <QtTest>
 
-#include "Commands.h"
-#include "FirmwareInfoBlock.h"
-#include "ConnectionKind.h"
-#include "Gen2ApplicationModel.h"
-#include "Gen2BootloaderModel.h"
-#include "Records.h"
-#include "SimRecords.h"
-#include "SimTcpServer.h"
-#include "cTcpClient.h"
+#include "firmware/FirmwareInfoBlock.h"
+#include "link/Commands.h"
+#include "link/ConnectionKind.h"
+#include "link/Records.h"
+#include "link/cTcpClient.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
+#include "sim/SimRecords.h"
+#include "sim/net/SimTcpServer.h"
 
 namespace {
 
@@ -44,13 +44,13 @@ struct NetLink {
     std::unique_ptr<SimTcpServer> server;
     cTcpClient client;
     QVector<Delivered> delivered;
-    QSignalSpy disconnects { &client, &cTcpClient::IsDisConnected };
+    QSignalSpy disconnects{&client, &cTcpClient::IsDisConnected};
 
     explicit NetLink(std::unique_ptr<DeviceModel> device)
         : model(std::move(device)), server(std::make_unique<SimTcpServer>(*model))
     {
         QObject::connect(&client, &cTcpClient::MsgReceived, [this](uint cmd, uint8_t* data, uint size) {
-            delivered.append({ cmd, QByteArray(reinterpret_cast<const char*>(data), int(size)) });
+            delivered.append({cmd, QByteArray(reinterpret_cast<const char*>(data), int(size))});
         });
     }
 
@@ -160,7 +160,7 @@ void tst_simnetexchange::modeProbeThenConnectSequence()
     QVERIFY(link.Start());
 
     const QVector<QueuedCommand> probe = ConnectSequence(ConnectionKind::TcpModeUnknown);
-    QCOMPARE(Commands(probe), QVector<int> { CmdGetSerialNumberKv });
+    QCOMPARE(Commands(probe), QVector<int>{CmdGetSerialNumberKv});
     link.Queue(probe);
     QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
     QCOMPARE(link.delivered[0].cmd, uint(CmdGetSerialNumberKv));
@@ -178,17 +178,17 @@ void tst_simnetexchange::modeProbeThenConnectSequence()
     const ConnectionKind kind = DecideConnectionKind(states);
     QCOMPARE(kind, bootloader ? ConnectionKind::TcpBootloader : ConnectionKind::TcpApplication);
 
-    const QVector<QueuedCommand> sequence = ConnectSequence(kind) + QVector<QueuedCommand> { { CmdGetTimeDate, false } };
+    const QVector<QueuedCommand> sequence = ConnectSequence(kind) + QVector<QueuedCommand>{{CmdGetTimeDate, false}};
     link.Queue(sequence);
-    const QVector<int> expected = QVector<int> { CmdGetSerialNumberKv } + Commands(sequence);
+    const QVector<int> expected = QVector<int>{CmdGetSerialNumberKv} + Commands(sequence);
     QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == expected.size() || !link.client.Connected(), 10000);
     QCOMPARE(link.model->ReceivedCommands(), expected);
     QCOMPARE(link.DeliveredCommands(), expected);
     for (int i = 1; i < link.delivered.size(); ++i)
-        QVERIFY2(link.delivered[i].payload.size() == ReplySize(int(link.delivered[i].cmd)),
-                 qPrintable(QStringLiteral("reply %1: %2 bytes")
-                                .arg(link.delivered[i].cmd)
-                                .arg(link.delivered[i].payload.size())));
+        QVERIFY2(
+            link.delivered[i].payload.size() == ReplySize(int(link.delivered[i].cmd)),
+            qPrintable(
+                QStringLiteral("reply %1: %2 bytes").arg(link.delivered[i].cmd).arg(link.delivered[i].payload.size())));
     QVERIFY(link.client.Connected());
     QCOMPARE(link.disconnects.count(), 0);
 }
@@ -231,13 +231,13 @@ void tst_simnetexchange::deliveryHints_data()
     QTest::addColumn<QVector<int>>("expected"); // commands delivered; empty: the link is lost
 
     QTest::newRow("parameters in 100-byte pieces")
-        << int(CmdGetParameters) << 20 << 100 << false << -1 << QVector<int> { CmdGetParameters };
+        << int(CmdGetParameters) << 20 << 100 << false << -1 << QVector<int>{CmdGetParameters};
     QTest::newRow("clock in 3-byte pieces, the header split")
-        << int(CmdGetTimeDate) << 15 << 3 << false << -1 << QVector<int> { CmdGetTimeDate };
+        << int(CmdGetTimeDate) << 15 << 3 << false << -1 << QVector<int>{CmdGetTimeDate};
     QTest::newRow("a log line joined with the reply")
-        << int(CmdGetParameters) << -1 << 3 << true << -1 << QVector<int> { CmdLog, CmdGetParameters };
-    QTest::newRow("cut inside the payload") << int(CmdGetParameters) << -1 << 3 << false << 100 << QVector<int> {};
-    QTest::newRow("cut inside the header") << int(CmdGetParameters) << -1 << 3 << false << 2 << QVector<int> {};
+        << int(CmdGetParameters) << -1 << 3 << true << -1 << QVector<int>{CmdLog, CmdGetParameters};
+    QTest::newRow("cut inside the payload") << int(CmdGetParameters) << -1 << 3 << false << 100 << QVector<int>{};
+    QTest::newRow("cut inside the header") << int(CmdGetParameters) << -1 << 3 << false << 2 << QVector<int>{};
 }
 
 void tst_simnetexchange::deliveryHints()

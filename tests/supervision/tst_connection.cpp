@@ -7,9 +7,9 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "SimUsbDevice.h"
-#include "app/WindowFixture.h"
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimUsbDevice.h"
+#include "tests/support/WindowFixture.h"
 
 Q_DECLARE_METATYPE(Usb)
 
@@ -52,8 +52,8 @@ void tst_connection::connect_data()
 {
     QTest::addColumn<QList<Usb>>("plugged"); // in this order, each settled before the next
     QTest::addColumn<Usb>("routedTo");
-    QTest::addColumn<QString>("sequence");   // what routedTo got for the last connect
-    QTest::addColumn<bool>("drains");        // false: a message the device never answers holds the link
+    QTest::addColumn<QString>("sequence"); // what routedTo got for the last connect
+    QTest::addColumn<bool>("drains");      // false: a message the device never answers holds the link
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("network");
     QTest::addColumn<bool>("firmware");
@@ -69,8 +69,8 @@ void tst_connection::connect_data()
                                        << true << true << true << "24000042";
     QTest::newRow("gen-1 application") << QList<Usb>{Usb::Gen1} << Usb::Gen1 << Gen1App << true << app1Text << false
                                        << true << true << true << "240017";
-    QTest::newRow("gen-2 bootloader") << QList<Usb>{Usb::Boot2} << Usb::Boot2 << Gen2Boot << true << boot2Text
-                                      << true << true << false << false << "Bootloader";
+    QTest::newRow("gen-2 bootloader") << QList<Usb>{Usb::Boot2} << Usb::Boot2 << Gen2Boot << true << boot2Text << true
+                                      << true << false << false << "Bootloader";
     // The supervision ranks the first generation higher, the routing the
     // second: the gen-1 sequence goes to the gen-2 device, which does not
     // know live mode and so never releases its link after 81.

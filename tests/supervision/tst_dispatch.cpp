@@ -6,9 +6,9 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "SimUsbDevice.h"
-#include "SimRecords.h"
-#include "support/LogCapture.h"
+#include "sim/SimRecords.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimUsbDevice.h"
 
 namespace {
 
@@ -72,11 +72,11 @@ void tst_dispatch::reply_data()
     QTest::addColumn<int>("cmd");
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("shown");   // the result text; "" while none is shown
-    QTest::addColumn<QString>("sent");    // what the device got
-    QTest::addColumn<float>("gain");      // preAmpGain of the working record afterwards; NaN: unchanged
+    QTest::addColumn<QString>("shown");     // the result text; "" while none is shown
+    QTest::addColumn<QString>("sent");      // what the device got
+    QTest::addColumn<float>("gain");        // preAmpGain of the working record afterwards; NaN: unchanged
     QTest::addColumn<float>("sensitivity"); // micSensitivity likewise
-    QTest::addColumn<QString>("field");   // a line edit the reply fills, and its text
+    QTest::addColumn<QString>("field");     // a line edit the reply fills, and its text
     QTest::addColumn<QString>("fieldText");
 
     const float same = std::numeric_limits<float>::quiet_NaN();
@@ -136,8 +136,7 @@ void tst_dispatch::reply_data()
         "Calibration preamplifier failed");
     row("18 of 3 bytes", 18, B({0, 0, 0x80}), {"ProcessMsg-> CmdCalibratePreAmp: invalid length received"});
     calibrated("19 sensitivity 12.5 mV", 19, 0.0125f,
-               {"ProcessMsg-> CmdCalibrateMicSens: New sensitivity 12.500000 mV"},
-               "Calibration microphone succesfull");
+               {"ProcessMsg-> CmdCalibrateMicSens: New sensitivity 12.500000 mV"}, "Calibration microphone succesfull");
     row("19 sensitivity minus infinite", 19, F(-inf), {"ProcessMsg-> CmdCalibrateMicSens: Calibration failed!"},
         "Calibration microphone failed");
     row("19 empty", 19, QByteArray(), {"ProcessMsg-> CmdCalibrateMicSens: invalid length received"});
@@ -173,8 +172,8 @@ void tst_dispatch::reply_data()
     row("202 empty", 202, QByteArray(), {"ProcessMsg-> CmdGetSamplesSectorCount: invalid length received: 0"});
 
     const FirmwareInfoBlock app = SimRecords::FirmwareBlock(0x2000FFFC, 0x08000405, 2, 3, 2024, 5, 14);
-    row("242 application firmware", 242, RecordBytes(app), {"ProcessMsg-> cmdINFO_APP size: 40"}, QString(),
-        QString(), "lineEditAppValue", "2.03 build at: 14/05/2024");
+    row("242 application firmware", 242, RecordBytes(app), {"ProcessMsg-> cmdINFO_APP size: 40"}, QString(), QString(),
+        "lineEditAppValue", "2.03 build at: 14/05/2024");
     row("241 bootloader firmware of 10 bytes", 241, QByteArray(10, 'x'), {"ProcessMsg-> cmdINFO_BOOT size: 10"},
         QString(), QString(), "lineEditBlValue", " invalid length received!");
     row("253 serial flash of 100 bytes", 253, QByteArray(100, '\0'),

@@ -5,10 +5,10 @@
 #include <QSpinBox>
 #include <QtTest>
 
-#include "LiveLevels.h"
-#include "SimRecords.h"
-#include "SimUsbDevice.h"
-#include "app/WindowFixture.h"
+#include "sim/SimRecords.h"
+#include "tests/support/LiveLevels.h"
+#include "tests/support/SimUsbDevice.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <QProgressBar>
 #include <QtTest>
 
-#include "LiveView.h"
-#include "SimRecords.h"
-#include "SimUsbDevice.h"
-#include "WidgetExpect.h"
-#include "app/WindowFixture.h"
-#include "support/LogCapture.h"
+#include "link/LiveView.h"
+#include "sim/SimRecords.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimUsbDevice.h"
+#include "tests/support/WidgetExpect.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -75,8 +75,7 @@ void tst_livedisplay::display_data()
     const QByteArray factory = RecordBytes(SimRecords::Parameters());
 
     QTest::newRow("levels, colours and weightings")
-        << factory << ""
-        << QList<QByteArray>{Live([](LiveData& l) {
+        << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
                l.display[0] = LiveDisplay{0, 0, 101, 0, {}, 0, 0};
                l.display[1] = LiveDisplay{2, 1, 88, 0, {}, 0, 0};
                l.display[2] = LiveDisplay{7, 9, 64, 0, {}, 0, 0};
@@ -95,8 +94,7 @@ void tst_livedisplay::display_data()
                        Is("groupBoxDeleteSamples", "shown", "false")};
 
     QTest::newRow("Leq idle, in seconds, in minutes")
-        << factory << ""
-        << QList<QByteArray>{Live([](LiveData& l) {
+        << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
                l.display[0].leqState = 0;
                l.display[0].leqValue = 99;
                l.display[1].leqState = 254;
@@ -126,8 +124,7 @@ void tst_livedisplay::display_data()
     // The device runs no Leq on a display whose record says it should: the
     // live record decides, the parameter record's Leq response notwithstanding.
     QTest::newRow("Leq stopped disables its period")
-        << Responses(255, 255, 255) << ""
-        << QList<QByteArray>{Live([](LiveData& l) { l.display[1].leqState = 253; })}
+        << Responses(255, 255, 255) << "" << QList<QByteArray>{Live([](LiveData& l) { l.display[1].leqState = 253; })}
         << QStringList{Is("spinBoxLeq_1", "enabled", "false"), Is("spinBoxLeq_2", "enabled", "false"),
                        Is("lcdDisplayBottomLeftLeq", "intValue", "0")};
 
@@ -140,8 +137,7 @@ void tst_livedisplay::display_data()
                        Is("spinBoxLeq_3", "suffix", "min"), Is("labelMinLeq_3", "text", "1min")};
 
     QTest::newRow("VU bar range, value and colour")
-        << factory << ""
-        << QList<QByteArray>{Live([](LiveData& l) {
+        << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
                l.vuMinimum = 40;
                l.vuMaximum = 120;
                l.vuValue = 97;
@@ -150,8 +146,7 @@ void tst_livedisplay::display_data()
         << QStringList{Is("progressBarVu", "minimum", "40"), Is("progressBarVu", "maximum", "120"),
                        Is("progressBarVu", "value", "97"), Is("progressBarVu", "styleSheet", LiveStyle::VuOrange)};
     QTest::newRow("VU value at the minimum shows one above")
-        << factory << ""
-        << QList<QByteArray>{Live([](LiveData& l) {
+        << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
                l.vuValue = 50;
                l.vuColour = 0;
            })}
@@ -175,42 +170,31 @@ void tst_livedisplay::display_data()
     };
     QTest::newRow("error 3")
         << Responses(10, 16, 16) << "" << leqThenError
-        << QStringList{Is("lcdNumberTopDisplay", "styleSheet", Red),
-                       Is("lcdNumberTopDisplay", "lcd", "E3"),
-                       Is("labelTopDisplayFilter", "text", "dB"),
-                       Is("labelTopDisplayFilter", "styleSheet", Black),
-                       Is("lcdDisplayTopLeq", "styleSheet", Black),
-                       Is("labelTopLeqSec", "styleSheet", Black),
+        << QStringList{Is("lcdNumberTopDisplay", "styleSheet", Red), Is("lcdNumberTopDisplay", "lcd", "E3"),
+                       Is("labelTopDisplayFilter", "text", "dB"), Is("labelTopDisplayFilter", "styleSheet", Black),
+                       Is("lcdDisplayTopLeq", "styleSheet", Black), Is("labelTopLeqSec", "styleSheet", Black),
                        Is("lcdNumberBottomRightDisplay", "intValue", "0"),
                        Is("lcdNumberBottomRightDisplay", "styleSheet", Black),
                        Is("labelBottomLeftDisplayFilter", "styleSheet", Black),
-                       Is("labelBottomLeftLeqMin", "styleSheet", Black),
-                       Is("lcdDisplayBottomLeftLeq", "intValue", "0"),
-                       Is("progressBarVu", "value", "130"),
-                       Is("progressBarVu", "styleSheet", LiveStyle::VuOff),
+                       Is("labelBottomLeftLeqMin", "styleSheet", Black), Is("lcdDisplayBottomLeftLeq", "intValue", "0"),
+                       Is("progressBarVu", "value", "130"), Is("progressBarVu", "styleSheet", LiveStyle::VuOff),
                        Is("groupBoxDeleteSamples", "shown", "false"),
                        // The Leq controls and units stay as they were.
-                       Is("spinBoxLeq_2", "enabled", "true"),
-                       Is("spinBoxLeq_3", "suffix", "min")};
+                       Is("spinBoxLeq_2", "enabled", "true"), Is("spinBoxLeq_3", "suffix", "min")};
     QTest::newRow("error 2 shows the deletion of logged data")
         << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
                l.errorFlag = 1;
                l.errorCode = 2;
            })}
         << QStringList{Is("lcdNumberTopDisplay", "lcd", "E2"), Is("groupBoxDeleteSamples", "shown", "true")};
-    QTest::newRow("error 3 in service mode")
-        << factory << "service" << QList<QByteArray>{Live([](LiveData& l) {
-               l.errorFlag = 1;
-               l.errorCode = 3;
-           })}
-        << QStringList{Is("groupBoxDeleteSamples", "shown", "true")};
-    QTest::newRow("error flag 2 is no error")
-        << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
-               l.errorFlag = 2;
-               l.errorCode = 3;
-           })}
-        << QStringList{Is("lcdNumberTopDisplay", "intValue", "70"),
-                       Is("lcdNumberTopDisplay", "styleSheet", Green)};
+    QTest::newRow("error 3 in service mode") << factory << "service" << QList<QByteArray>{Live([](LiveData& l) {
+        l.errorFlag = 1;
+        l.errorCode = 3;
+    })} << QStringList{Is("groupBoxDeleteSamples", "shown", "true")};
+    QTest::newRow("error flag 2 is no error") << factory << "" << QList<QByteArray>{Live([](LiveData& l) {
+        l.errorFlag = 2;
+        l.errorCode = 3;
+    })} << QStringList{Is("lcdNumberTopDisplay", "intValue", "70"), Is("lcdNumberTopDisplay", "styleSheet", Green)};
     QTest::newRow("service mode shows the deletion of logged data")
         << factory << "service" << QList<QByteArray>{Live([](LiveData&) {})}
         << QStringList{Is("groupBoxDeleteSamples", "shown", "true")};
@@ -224,10 +208,8 @@ void tst_livedisplay::display_data()
                                  l.errorCode = 5;
                              }),
                              Live([](LiveData& l) { l.display[0].level = 93; })}
-        << QStringList{Is("lcdNumberTopDisplay", "intValue", "93"),
-                       Is("lcdNumberTopDisplay", "styleSheet", Green),
-                       Is("labelTopDisplayFilter", "text", "dBA"),
-                       Is("progressBarVu", "value", "70"),
+        << QStringList{Is("lcdNumberTopDisplay", "intValue", "93"), Is("lcdNumberTopDisplay", "styleSheet", Green),
+                       Is("labelTopDisplayFilter", "text", "dBA"), Is("progressBarVu", "value", "70"),
                        Is("progressBarVu", "styleSheet", LiveStyle::VuGreen)};
 }
 

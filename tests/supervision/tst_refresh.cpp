@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QtTest>
 
-#include "Bcd.h"
-#include "QSoundPressureGraph.h"
-#include "SimRecords.h"
-#include "SimUsbDevice.h"
-#include "WidgetExpect.h"
-#include "app/WindowFixture.h"
-#include "support/LogCapture.h"
+#include "graph/QSoundPressureGraph.h"
+#include "link/Bcd.h"
+#include "sim/SimRecords.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/SimUsbDevice.h"
+#include "tests/support/WidgetExpect.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -113,8 +113,8 @@ void tst_refresh::parameters_data()
          Is("labelMaxLeq_1", "text", "60sec"), Is("spinBoxLeq_2", "value", 45),
          Is("horizontalSliderLeq_2", "value", 45), Is("spinBoxLeq_2", "enabled", "true"),
          Is("horizontalSliderLeq_2", "enabled", "true"), Is("spinBoxLeq_2", "suffix", "sec"),
-         Is("labelMaxLeq_2", "text", "60sec"), Is("labelMinLeq_2", "text", "1sec"),
-         Is("spinBoxLeq_3", "value", 60), Is("spinBoxLeq_3", "suffix", "min"), Is("labelMinLeq_3", "text", "1min"),
+         Is("labelMaxLeq_2", "text", "60sec"), Is("labelMinLeq_2", "text", "1sec"), Is("spinBoxLeq_3", "value", 60),
+         Is("spinBoxLeq_3", "suffix", "min"), Is("labelMinLeq_3", "text", "1min"),
          Is("spinBoxLeq_3", "enabled", "true")});
     row("thresholds 60/85 and a VU row", {[](typeParamData& p) {
             p.display[0].thresholdGrYe = 60;
@@ -124,9 +124,9 @@ void tst_refresh::parameters_data()
         }},
         {Is("horizontalSliderYeRd_1", "value", 85), Is("horizontalSliderYeRd_1", "Limit", 61),
          Is("horizontalSliderGrYe_1", "value", 60), Is("horizontalSliderGrYe_1", "Limit", 84),
-         Is("spinBoxYeRd_1", "value", 85), Is("spinBoxGrYe_1", "value", 60),
-         Is("horizontalSliderYeRd_4", "value", 125), Is("horizontalSliderYeRd_4", "Limit", 56),
-         Is("horizontalSliderGrYe_4", "value", 55), Is("horizontalSliderGrYe_4", "Limit", 124)});
+         Is("spinBoxYeRd_1", "value", 85), Is("spinBoxGrYe_1", "value", 60), Is("horizontalSliderYeRd_4", "value", 125),
+         Is("horizontalSliderYeRd_4", "Limit", 56), Is("horizontalSliderGrYe_4", "value", 55),
+         Is("horizontalSliderGrYe_4", "Limit", 124)});
     // The limits move with every record, also where a threshold stays.
     row("thresholds move apart, then together",
         {[](typeParamData& p) {
@@ -170,8 +170,7 @@ void tst_refresh::parameters_data()
             p.daylightSaving = 0;
         }},
         {Is("comboBoxTheaterMode", "currentIndex", 2), Is("comboBoxDST", "currentIndex", 1)});
-    row("daylight saving on", {[](typeParamData& p) { p.daylightSaving = 1; }},
-        {Is("comboBoxDST", "currentIndex", 0)});
+    row("daylight saving on", {[](typeParamData& p) { p.daylightSaving = 1; }}, {Is("comboBoxDST", "currentIndex", 0)});
     row("equaliser", {[](typeParamData& p) {
             p.eqBand[0] = 0;
             p.eqBand[16] = 12;
@@ -225,8 +224,7 @@ void tst_refresh::parameters()
     }
     const QStringList unmet = Unmet(*run.window, expect);
     QVERIFY2(unmet.isEmpty(), qPrintable(unmet.join(QLatin1String("; "))));
-    QCOMPARE(log.Count(QStringLiteral("ProcessMsg-> CmdGetParameters: received size of Kvparam: 360")),
-             records.size());
+    QCOMPARE(log.Count(QStringLiteral("ProcessMsg-> CmdGetParameters: received size of Kvparam: 360")), records.size());
 }
 
 void tst_refresh::network_data()
@@ -240,47 +238,41 @@ void tst_refresh::network_data()
                               "ProcessMsg-> CmdGetEthParameters PORT: 20108"};
     QTest::newRow("fixed addresses")
         << Network([](typeNetconfData&) {})
-        << QStringList{Is("checkBoxDHCP", "checked", "false"),
-                       Is("lineEditIpAddress", "text", "192.168.001.050"),
+        << QStringList{Is("checkBoxDHCP", "checked", "false"), Is("lineEditIpAddress", "text", "192.168.001.050"),
                        Is("lineEditGatewayAddress", "text", "192.168.001.001"),
                        Is("lineEditSubnet", "text", "255.255.255.000"),
                        // The DNS server follows the gateway, not the record's own entry.
-                       Is("lineEditDNS", "text", "192.168.001.001"),
-                       Is("lineEditIpAddress", "enabled", "true"),
-                       Is("lineEditGatewayAddress", "enabled", "true"),
-                       Is("lineEditSubnet", "enabled", "true"),
-                       Is("lineEditDNS", "enabled", "false"),
-                       Is("lineEditMacAddress", "text", "00-1E-C0-4A-21-07"),
-                       Is("lineEditDnsName", "text", "KAVRIN-000042"),
-                       Is("lineEditPort", "text", "20108")}
+                       Is("lineEditDNS", "text", "192.168.001.001"), Is("lineEditIpAddress", "enabled", "true"),
+                       Is("lineEditGatewayAddress", "enabled", "true"), Is("lineEditSubnet", "enabled", "true"),
+                       Is("lineEditDNS", "enabled", "false"), Is("lineEditMacAddress", "text", "00-1E-C0-4A-21-07"),
+                       Is("lineEditDnsName", "text", "KAVRIN-000042"), Is("lineEditPort", "text", "20108")}
         << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 0", "ProcessMsg-> CmdGetEthParameters IP: 192.168.1.50",
                        "ProcessMsg-> CmdGetEthParameters GW: 192.168.1.1",
                        "ProcessMsg-> CmdGetEthParameters MASK: 255.255.255.0"}
-               + tail;
+            + tail;
     // Over USB the address shown is the host of the last TCP connection: none.
-    QTest::newRow("DHCP")
-        << Network([](typeNetconfData& n) {
-               n.dhcp = 1;
-               n.port = 1500;
-           })
-        << QStringList{Is("checkBoxDHCP", "checked", "true"),
-                       Is("lineEditIpAddress", "text", "000.000.000.000"),
-                       Is("lineEditGatewayAddress", "text", "000.000.000.000"),
-                       Is("lineEditSubnet", "text", "255.255.255.255"),
-                       Is("lineEditDNS", "text", "000.000.000.000"),
-                       Is("lineEditIpAddress", "enabled", "false"),
-                       Is("lineEditGatewayAddress", "enabled", "false"),
-                       Is("lineEditSubnet", "enabled", "false"),
-                       Is("lineEditDNS", "enabled", "false"),
-                       Is("lineEditPort", "text", "1500")}
-        << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 1",
-                       "ProcessMsg-> CmdGetEthParameters IP: 0.0.0.0",
-                       "ProcessMsg-> CmdGetEthParameters GW: 0.0.0.0",
-                       "ProcessMsg-> CmdGetEthParameters MASK: 255.255.255.255",
-                       "ProcessMsg-> CmdGetEthParameters DNS: 0.0.0.0",
-                       "ProcessMsg-> CmdGetEthParameters MAC: 00-1E-C0-4A-21-07",
-                       "ProcessMsg-> CmdGetEthParameters NAME: KAVRIN-000042",
-                       "ProcessMsg-> CmdGetEthParameters PORT: 1500"};
+    QTest::newRow("DHCP") << Network([](typeNetconfData& n) {
+        n.dhcp = 1;
+        n.port = 1500;
+    })
+                          << QStringList{Is("checkBoxDHCP", "checked", "true"),
+                                         Is("lineEditIpAddress", "text", "000.000.000.000"),
+                                         Is("lineEditGatewayAddress", "text", "000.000.000.000"),
+                                         Is("lineEditSubnet", "text", "255.255.255.255"),
+                                         Is("lineEditDNS", "text", "000.000.000.000"),
+                                         Is("lineEditIpAddress", "enabled", "false"),
+                                         Is("lineEditGatewayAddress", "enabled", "false"),
+                                         Is("lineEditSubnet", "enabled", "false"),
+                                         Is("lineEditDNS", "enabled", "false"),
+                                         Is("lineEditPort", "text", "1500")}
+                          << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 1",
+                                         "ProcessMsg-> CmdGetEthParameters IP: 0.0.0.0",
+                                         "ProcessMsg-> CmdGetEthParameters GW: 0.0.0.0",
+                                         "ProcessMsg-> CmdGetEthParameters MASK: 255.255.255.255",
+                                         "ProcessMsg-> CmdGetEthParameters DNS: 0.0.0.0",
+                                         "ProcessMsg-> CmdGetEthParameters MAC: 00-1E-C0-4A-21-07",
+                                         "ProcessMsg-> CmdGetEthParameters NAME: KAVRIN-000042",
+                                         "ProcessMsg-> CmdGetEthParameters PORT: 1500"};
     QTest::newRow("texts full, with stray NULs and a line break")
         << Network([](typeNetconfData& n) {
                SimRecords::SetText(n.ipAddress, sizeof n.ipAddress, QByteArray("10.1\0.2.3", 9));
@@ -288,7 +280,8 @@ void tst_refresh::network_data()
                SimRecords::SetText(n.deviceName, sizeof n.deviceName, QByteArray("KV\nFAKE"));
            })
         << QStringList{Is("lineEditIpAddress", "text", "010.001.002.003")}
-        << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 0", "ProcessMsg-> CmdGetEthParameters IP: 10.1.2.3",
+        << QStringList{"ProcessMsg-> CmdGetEthParameters DHCP: 0",
+                       "ProcessMsg-> CmdGetEthParameters IP: 10.1.2.3",
                        "ProcessMsg-> CmdGetEthParameters GW: 10.100.200.254.1",
                        "ProcessMsg-> CmdGetEthParameters MASK: 255.255.255.0",
                        "ProcessMsg-> CmdGetEthParameters MAC: 00-1E-C0-4A-21-07",
@@ -364,35 +357,34 @@ void tst_refresh::identity_data()
     const QByteArray untouched(8, '\x77');
     QTest::newRow("serial of 8 bytes") << Link::Gen2 << 50 << QByteArray("24000042") << "24000042"
                                        << QByteArray("24000042") << "ProcessMsg-> CmdGetSerialNumberKv: 24000042";
-    QTest::newRow("serial of 6 bytes keeps the last two") << Link::Gen1 << 50 << QByteArray("240017") << "240017"
-                                                         << QByteArray("240017\x77\x77")
-                                                         << "ProcessMsg-> CmdGetSerialNumberKv: 240017";
+    QTest::newRow("serial of 6 bytes keeps the last two")
+        << Link::Gen1 << 50 << QByteArray("240017") << "240017" << QByteArray("240017\x77\x77")
+        << "ProcessMsg-> CmdGetSerialNumberKv: 240017";
     // An application's serial is taken at its size, NULs and all.
-    QTest::newRow("serial with a NUL inside") << Link::Gen2 << 50 << QByteArray("2400\0\0\0\x01", 8)
-                                              << QString::fromLatin1("2400\0\0\0\x01", 8)
-                                              << QByteArray("2400\0\0\0\x01", 8)
-                                              << "ProcessMsg-> CmdGetSerialNumberKv: 2400\\x00\\x00\\x00\\x01";
+    QTest::newRow("serial with a NUL inside")
+        << Link::Gen2 << 50 << QByteArray("2400\0\0\0\x01", 8) << QString::fromLatin1("2400\0\0\0\x01", 8)
+        << QByteArray("2400\0\0\0\x01", 8) << "ProcessMsg-> CmdGetSerialNumberKv: 2400\\x00\\x00\\x00\\x01";
     QTest::newRow("serial with a line break stays one log line")
         << Link::Gen2 << 50 << QByteArray("2400\r\n42") << "2400\r\n42" << QByteArray("2400\r\n42")
         << "ProcessMsg-> CmdGetSerialNumberKv: 2400\\r\\n42";
     QTest::newRow("serial with no application up") << Link::None << 50 << QByteArray("12\0\0\0\0\0\0", 8) << "12"
-                                                    << untouched << "ProcessMsg-> CmdGetSerialNumberKv: 12";
+                                                   << untouched << "ProcessMsg-> CmdGetSerialNumberKv: 12";
     QTest::newRow("bootloader text") << Link::Gen2 << 50 << QByteArray("Kavrin mkII bootloader\0xyz", 26)
                                      << "Kavrin mkII bootloader" << untouched
                                      << "ProcessMsg-> CmdGetSerialNumberKv: Kavrin mkII bootloader";
     QTest::newRow("microphone serial") << Link::Gen2 << 53 << QByteArray("M24117") << "M24117"
                                        << QByteArray("M24117\x77\x77") << "ProcessMsg-> CmdGetMicSerialNumber: M24117";
-    QTest::newRow("microphone serial of 8 bytes is a text") << Link::Gen1 << 53 << QByteArray("M2\0\0\0\0\0\0", 8)
-                                                           << "M2" << untouched
-                                                           << "ProcessMsg-> CmdGetMicSerialNumber: M2";
-    QTest::newRow("microphone serial with no application up") << Link::None << 53 << QByteArray("M24117") << "M24117"
-                                                              << untouched
-                                                              << "ProcessMsg-> CmdGetMicSerialNumber: M24117";
-    QTest::newRow("MAC address up to its NUL") << Link::Gen1 << 51 << QByteArray("00-1E-C0-12-9A-3F\0junk", 22)
-                                               << "00-1E-C0-12-9A-3F" << untouched
-                                               << "ProcessMsg-> CmdGetMacAddress: 00-1E-C0-12-9A-3F";
-    QTest::newRow("MAC address without a NUL") << Link::Gen1 << 51 << QByteArray("00-1E") << "00-1E" << untouched
-                                               << "ProcessMsg-> CmdGetMacAddress: 00-1E";
+    QTest::newRow("microphone serial of 8 bytes is a text")
+        << Link::Gen1 << 53 << QByteArray("M2\0\0\0\0\0\0", 8) << "M2" << untouched
+        << "ProcessMsg-> CmdGetMicSerialNumber: M2";
+    QTest::newRow("microphone serial with no application up")
+        << Link::None << 53 << QByteArray("M24117") << "M24117" << untouched
+        << "ProcessMsg-> CmdGetMicSerialNumber: M24117";
+    QTest::newRow("MAC address up to its NUL")
+        << Link::Gen1 << 51 << QByteArray("00-1E-C0-12-9A-3F\0junk", 22) << "00-1E-C0-12-9A-3F" << untouched
+        << "ProcessMsg-> CmdGetMacAddress: 00-1E-C0-12-9A-3F";
+    QTest::newRow("MAC address without a NUL")
+        << Link::Gen1 << 51 << QByteArray("00-1E") << "00-1E" << untouched << "ProcessMsg-> CmdGetMacAddress: 00-1E";
 }
 
 void tst_refresh::identity()
@@ -455,10 +447,10 @@ void tst_refresh::correctTimeStamp_data()
     QTest::newRow("more than a day") << Bcd::FromTime(12, 0, 0) << 2000 << Bcd::FromTime(21, 20, 0);
     QTest::newRow("far back") << Bcd::FromTime(0, 0, 0) << -2147483647 << Bcd::FromTime(21, 53, 0);
     // Bits outside the digit fields belong to the device.
-    QTest::newRow("bit 7 and the top byte pass") << (0xA5000080u | Bcd::FromTime(8, 0, 0)) << 1
-                                                 << (0xA5000080u | Bcd::FromTime(8, 1, 0));
-    QTest::newRow("bits 15 and 22, 23 pass") << (0x00C08000u | Bcd::FromTime(23, 59, 0)) << 2
-                                            << (0x00C08000u | Bcd::FromTime(0, 1, 0));
+    QTest::newRow("bit 7 and the top byte pass")
+        << (0xA5000080u | Bcd::FromTime(8, 0, 0)) << 1 << (0xA5000080u | Bcd::FromTime(8, 1, 0));
+    QTest::newRow("bits 15 and 22, 23 pass")
+        << (0x00C08000u | Bcd::FromTime(23, 59, 0)) << 2 << (0x00C08000u | Bcd::FromTime(0, 1, 0));
 }
 
 void tst_refresh::correctTimeStamp()

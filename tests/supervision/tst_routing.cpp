@@ -3,10 +3,10 @@
 
 #include <QtTest>
 
-#include "SimUsbDevice.h"
-#include "app/WindowFixture.h"
-#include "support/LogCapture.h"
-#include "support/ScriptedDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/ScriptedDevice.h"
+#include "tests/support/SimUsbDevice.h"
+#include "tests/support/WindowFixture.h"
 
 namespace {
 
@@ -51,8 +51,9 @@ public:
     }
     EchoDevice* Device(QChar which) const
     {
-        return which == QLatin1Char('1') ? devices[0].get() : which == QLatin1Char('2') ? devices[1].get()
-                                                                                        : devices[2].get();
+        return which == QLatin1Char('1') ? devices[0].get()
+            : which == QLatin1Char('2')  ? devices[1].get()
+                                         : devices[2].get();
     }
     int Count() const { return int(bool(devices[0])) + int(bool(devices[1])) + int(bool(devices[2])); }
     void ClearReceived()
@@ -117,14 +118,22 @@ void tst_routing::route_data()
     QTest::addColumn<QString>("plugged");
     QTest::addColumn<QString>("receiver"); // "" for nobody
 
-    QTest::newRow("nothing") << "" << "";
-    QTest::newRow("gen-1 application") << "1" << "1";
-    QTest::newRow("gen-2 application") << "2" << "2";
-    QTest::newRow("gen-2 bootloader") << "B" << "B";
-    QTest::newRow("both applications") << "12" << "2";
-    QTest::newRow("gen-1 application and gen-2 bootloader") << "1B" << "1";
-    QTest::newRow("gen-2 application and bootloader") << "2B" << "2";
-    QTest::newRow("all three") << "12B" << "2";
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("gen-1 application") << "1"
+                                       << "1";
+    QTest::newRow("gen-2 application") << "2"
+                                       << "2";
+    QTest::newRow("gen-2 bootloader") << "B"
+                                      << "B";
+    QTest::newRow("both applications") << "12"
+                                       << "2";
+    QTest::newRow("gen-1 application and gen-2 bootloader") << "1B"
+                                                            << "1";
+    QTest::newRow("gen-2 application and bootloader") << "2B"
+                                                      << "2";
+    QTest::newRow("all three") << "12B"
+                               << "2";
 }
 
 void tst_routing::route()

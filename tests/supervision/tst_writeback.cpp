@@ -4,9 +4,9 @@
 
 #include <QtTest>
 
-#include "Bcd.h"
-#include "SimRecords.h"
-#include "SimUsbDevice.h"
+#include "link/Bcd.h"
+#include "sim/SimRecords.h"
+#include "tests/support/SimUsbDevice.h"
 
 namespace {
 
@@ -20,8 +20,7 @@ QByteArray Params(const ParamEdit& edit)
     return RecordBytes(p);
 }
 
-template <typename Record>
-Record FromBytes(const QByteArray& bytes)
+template <typename Record> Record FromBytes(const QByteArray& bytes)
 {
     Record r;
     std::memcpy(&r, bytes.constData(), sizeof r);
@@ -89,14 +88,15 @@ void tst_writeback::refreshedRecordIsNeverWrittenBack_data()
             p.vuThresholdGrYe = 60;
             p.vuThresholdYeRd = 85;
         }});
-    row("thresholds 60/85, then 90/100", {[](typeParamData& p) {
-                                              p.display[0].thresholdGrYe = 60;
-                                              p.display[0].thresholdYeRd = 85;
-                                          },
-                                          [](typeParamData& p) {
-                                              p.display[0].thresholdGrYe = 90;
-                                              p.display[0].thresholdYeRd = 100;
-                                          }});
+    row("thresholds 60/85, then 90/100",
+        {[](typeParamData& p) {
+             p.display[0].thresholdGrYe = 60;
+             p.display[0].thresholdYeRd = 85;
+         },
+         [](typeParamData& p) {
+             p.display[0].thresholdGrYe = 90;
+             p.display[0].thresholdYeRd = 100;
+         }});
     row("linked VU", {[](typeParamData& p) { p.vuLinked = 1; }});
     row("linked VU, then own thresholds",
         {[](typeParamData& p) { p.vuLinked = 1; }, [](typeParamData& p) { p.vuLinked = 0; }});
@@ -204,11 +204,21 @@ void tst_writeback::parameterEditIsSentThenReread()
     QVERIFY(c.Ready());
     typeParamData& p = c.probe.Param();
     switch (edit) {
-    case 0: p.display[1].thresholdYeRd = 101; break;
-    case 1: p.sanctionTime = 90 * 16; break;
-    case 2: p.eqBand[30] = 24; break;
-    case 3: p.slotStart[2][1] = Bcd::FromTime(7, 30, 0); break;
-    default: p.reserved309[3] ^= 0xFF; break;
+    case 0:
+        p.display[1].thresholdYeRd = 101;
+        break;
+    case 1:
+        p.sanctionTime = 90 * 16;
+        break;
+    case 2:
+        p.eqBand[30] = 24;
+        break;
+    case 3:
+        p.slotStart[2][1] = Bcd::FromTime(7, 30, 0);
+        break;
+    default:
+        p.reserved309[3] ^= 0xFF;
+        break;
     }
     const QByteArray edited = RecordBytes(p);
 

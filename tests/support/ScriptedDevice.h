@@ -5,8 +5,8 @@
 #include <QByteArray>
 #include <QVector>
 
-#include "DeviceModel.h"
-#include "SimMessage.h"
+#include "sim/DeviceModel.h"
+#include "sim/SimMessage.h"
 
 // A device model for transport tests: echoes every message unless a test
 // scripts other replies. Each scripted reply meets the faults of its own

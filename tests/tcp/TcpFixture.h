@@ -6,9 +6,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "SimTcpServer.h"
-#include "cTcpClient.h"
-#include "support/ScriptedDevice.h"
+#include "link/cTcpClient.h"
+#include "sim/net/SimTcpServer.h"
+#include "tests/support/ScriptedDevice.h"
 
 // A simulated device on 127.0.0.1 and the real client connected to it. With
 // manual ticks the client's 10 ms service timer is stopped and the test calls
@@ -21,17 +21,17 @@ public:
     };
 
     ScriptedDevice device;
-    SimTcpServer server { device };
+    SimTcpServer server{device};
     cTcpClient client;
     QVector<Delivered> delivered;
     std::function<void(uint)> onDelivered;
-    QSignalSpy connects { &client, &cTcpClient::IsConnected };
-    QSignalSpy disconnects { &client, &cTcpClient::IsDisConnected };
+    QSignalSpy connects{&client, &cTcpClient::IsConnected};
+    QSignalSpy disconnects{&client, &cTcpClient::IsDisConnected};
 
     TcpLink()
     {
         QObject::connect(&client, &cTcpClient::MsgReceived, [this](uint cmd, uint8_t* data, uint size) {
-            delivered.append({ cmd, QByteArray(reinterpret_cast<const char*>(data), int(size)) });
+            delivered.append({cmd, QByteArray(reinterpret_cast<const char*>(data), int(size))});
             if (onDelivered)
                 onDelivered(cmd);
         });
@@ -74,10 +74,12 @@ public:
     // One tick per turn of the event loop until pred holds.
     bool TickUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor([&] {
-            client.TimeOut();
-            return pred();
-        }, timeoutMs);
+        return QTest::qWaitFor(
+            [&] {
+                client.TimeOut();
+                return pred();
+            },
+            timeoutMs);
     }
 
     // Turns of the event loop with a tick each, for a stretch in which

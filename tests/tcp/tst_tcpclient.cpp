@@ -6,11 +6,11 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "Commands.h"
-#include "support/LogCapture.h"
-#include "Records.h"
-#include "TcpFixture.h"
-#include "TcpFrame.h"
+#include "link/Commands.h"
+#include "link/Records.h"
+#include "link/TcpFrame.h"
+#include "tests/support/LogCapture.h"
+#include "tests/tcp/TcpFixture.h"
 
 namespace {
 
@@ -105,13 +105,11 @@ void tst_tcpclient::refusedMessages_data()
     QTest::addColumn<int>("buffer");
     QTest::addColumn<QString>("logLine");
 
-    QTest::newRow("1021 payload bytes") << 1021 << 1021
-                                        << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 1025";
+    QTest::newRow("1021 payload bytes") << 1021 << 1021 << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 1025";
     // The length alone must refuse it: the 16 bytes behind pData are all there is.
-    QTest::newRow("70000 bytes claimed") << 70000 << 16
-                                         << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 70004";
-    QTest::newRow("INT_MAX bytes claimed") << INT_MAX << 16
-                                           << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 2147483651";
+    QTest::newRow("70000 bytes claimed") << 70000 << 16 << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 70004";
+    QTest::newRow("INT_MAX bytes claimed")
+        << INT_MAX << 16 << "cTcpClient::TcpStoreMsgInTxBuff -> message to long: 2147483651";
     QTest::newRow("size -1") << -1 << 16 << "cTcpClient::TcpStoreMsgInTxBuff -> invalid message size: -1";
     QTest::newRow("size INT_MIN") << INT_MIN << 16
                                   << "cTcpClient::TcpStoreMsgInTxBuff -> invalid message size: -2147483648";
@@ -130,7 +128,7 @@ void tst_tcpclient::refusedMessages()
     LogCapture log;
     QByteArray data = Pattern(buffer);
     link.client.TcpStoreMsgInTxBuff(CmdSetParameters, reinterpret_cast<uint8_t*>(data.data()), size, true);
-    QCOMPARE(log.Lines(), QStringList { logLine });
+    QCOMPARE(log.Lines(), QStringList{logLine});
 
     link.Queue(CmdGetTimeDate);
     QVERIFY(link.TickUntil([&] { return !link.delivered.isEmpty(); }));
@@ -144,7 +142,7 @@ void tst_tcpclient::queueHoldsHundredFrames()
     LogCapture log;
     for (int i = 0; i < 101; ++i)
         link.Queue(CmdGetLiveValues, QByteArray(1, char(i)));
-    QCOMPARE(log.Lines(), QStringList { " cTcpClient::TcpStoreMsgInTxBuff -> message buffer full" });
+    QCOMPARE(log.Lines(), QStringList{" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full"});
 
     QVERIFY(link.TickUntil([&] { return link.delivered.size() == 100; }, 20000));
     const QVector<SimMessage>& got = link.device.Received();
@@ -159,7 +157,7 @@ void tst_tcpclient::twoRepliesInOneSegmentTakeTwoTicks()
 {
     TcpLink link;
     link.device.reply = [](uint8_t, const QByteArray&) {
-        return QVector<SimMessage> { { CmdGetParameters, Pattern(360) }, { CmdGetInformation, Pattern(152) } };
+        return QVector<SimMessage>{{CmdGetParameters, Pattern(360)}, {CmdGetInformation, Pattern(152)}};
     };
     QVERIFY(link.Start());
     link.device.SetFault(CmdGetParameters, Joined());
@@ -260,8 +258,8 @@ void tst_tcpclient::anyFrameReleasesTheOneInFlight()
     TcpLink link;
     link.device.reply = [&](uint8_t cmd, const QByteArray&) {
         if (cmd == CmdGetParameters)
-            return QVector<SimMessage> { { uint8_t(replyCmd), Pattern(replySize) } };
-        return QVector<SimMessage> { { cmd, {} } };
+            return QVector<SimMessage>{{uint8_t(replyCmd), Pattern(replySize)}};
+        return QVector<SimMessage>{{cmd, {}}};
     };
     QVERIFY(link.Start());
     link.Queue(CmdGetParameters);
@@ -304,8 +302,9 @@ void tst_tcpclient::oversizedFrameAborts()
     QVERIFY(link.TickUntil([&] { return !link.client.Connected(); }));
     QVERIFY(link.delivered.isEmpty());
     QCOMPARE(link.disconnects.count(), 1);
-    QVERIFY(log.Contains(QStringLiteral("cTcpClient::TimeOut -> frame too large: %1 bytes announced, connection aborted")
-                             .arg(announced)));
+    QVERIFY(
+        log.Contains(QStringLiteral("cTcpClient::TimeOut -> frame too large: %1 bytes announced, connection aborted")
+                         .arg(announced)));
     QTRY_COMPARE(link.server.ConnectionCount(), 0);
 }
 
@@ -345,8 +344,8 @@ void tst_tcpclient::receiverActsInsideDelivery()
     TcpLink link;
     link.device.reply = [](uint8_t cmd, const QByteArray&) {
         if (cmd == CmdGetParameters)
-            return QVector<SimMessage> { { CmdGetParameters, Pattern(360) }, { CmdGetInformation, Pattern(152) } };
-        return QVector<SimMessage> { { cmd, {} } };
+            return QVector<SimMessage>{{CmdGetParameters, Pattern(360)}, {CmdGetInformation, Pattern(152)}};
+        return QVector<SimMessage>{{cmd, {}}};
     };
     QVERIFY(link.Start());
     link.device.SetFault(CmdGetParameters, Joined());
@@ -441,10 +440,14 @@ void tst_tcpclient::modeFlags_data()
     QTest::addColumn<bool>("applicationAfter");
     QTest::addColumn<bool>("bootloaderAfter");
 
-    QTest::newRow("bootloader on clears application") << true << false << "BootloaderConnected" << true << false << true;
-    QTest::newRow("bootloader off leaves application") << true << false << "BootloaderConnected" << false << true << false;
-    QTest::newRow("application on clears bootloader") << false << true << "ApplicationConnected" << true << true << false;
-    QTest::newRow("application off leaves bootloader") << false << true << "ApplicationConnected" << false << false << true;
+    QTest::newRow("bootloader on clears application")
+        << true << false << "BootloaderConnected" << true << false << true;
+    QTest::newRow("bootloader off leaves application")
+        << true << false << "BootloaderConnected" << false << true << false;
+    QTest::newRow("application on clears bootloader")
+        << false << true << "ApplicationConnected" << true << true << false;
+    QTest::newRow("application off leaves bootloader")
+        << false << true << "ApplicationConnected" << false << false << true;
     QTest::newRow("application on again") << true << false << "ApplicationConnected" << true << true << false;
 }
 
@@ -477,11 +480,11 @@ void tst_tcpclient::properties()
     QVERIFY(!client.BootloaderConnected());
 
     const QMetaObject* meta = client.metaObject();
-    for (const char* name : { "Hostname", "Port", "Connected" }) {
+    for (const char* name : {"Hostname", "Port", "Connected"}) {
         const QMetaProperty p = meta->property(meta->indexOfProperty(name));
         QVERIFY2(p.isValid() && p.isReadable() && !p.isWritable(), name);
     }
-    for (const char* name : { "ApplicationConnected", "BootloaderConnected" }) {
+    for (const char* name : {"ApplicationConnected", "BootloaderConnected"}) {
         const QMetaProperty p = meta->property(meta->indexOfProperty(name));
         QVERIFY2(p.isValid() && p.isWritable(), name);
     }
@@ -629,7 +632,7 @@ void tst_tcpclient::stateTexts()
     client.onStateChanged(QAbstractSocket::SocketState(state));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toString(), text);
-    QCOMPARE(log.Lines(), QStringList { QStringLiteral("cTcpClient::onStateChanged-> new state: %1").arg(state) });
+    QCOMPARE(log.Lines(), QStringList{QStringLiteral("cTcpClient::onStateChanged-> new state: %1").arg(state)});
 }
 
 void tst_tcpclient::pollingAndSavingTicksOnlyWhileConnected()
@@ -644,7 +647,8 @@ void tst_tcpclient::pollingAndSavingTicksOnlyWhileConnected()
 
     QVERIFY(link.Start(false));
     QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 2, 5000);
-    QVERIFY2(polls.count() >= 2 * saves.count(), qPrintable(QString("%1 polls, %2 saves").arg(polls.count()).arg(saves.count())));
+    QVERIFY2(polls.count() >= 2 * saves.count(),
+             qPrintable(QString("%1 polls, %2 saves").arg(polls.count()).arg(saves.count())));
 
     link.client.disconnectFromHost(0);
     const int pollsAtEnd = polls.count();

@@ -1,10 +1,10 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
-#include "Commands.h"
-#include "support/LogCapture.h"
-#include "TcpFixture.h"
-#include "TcpFrame.h"
+#include "link/Commands.h"
+#include "link/TcpFrame.h"
+#include "tests/support/LogCapture.h"
+#include "tests/tcp/TcpFixture.h"
 
 // The reply watchdog with its real 5 s, on the real service tick.
 class tst_tcpwatchdog : public QObject {

@@ -6,9 +6,9 @@
 #include <QUdpSocket>
 #include <QtTest>
 
-#include "Commands.h"
-#include "NetWindow.h"
-#include "discovery/DiscoveryNet.h"
+#include "link/Commands.h"
+#include "tests/support/DiscoveryNet.h"
+#include "tests/support/NetWindow.h"
 
 namespace {
 
@@ -113,8 +113,10 @@ void tst_tcpsearch::twoDevicesFillTheDialog()
         const QString address = NetWindow::Address(d);
         const QString mac = QString::fromLatin1(d.Id().mac.toHex('-'));
         expected << QStringLiteral("IP: %1, MAC: %2").arg(address, mac);
-        QVERIFY(net.log.Contains(QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, IP:  %2").arg(i + 1).arg(address)));
-        QVERIFY(net.log.Contains(QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, MAC: %2").arg(i + 1).arg(mac)));
+        QVERIFY(net.log.Contains(
+            QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, IP:  %2").arg(i + 1).arg(address)));
+        QVERIFY(net.log.Contains(
+            QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:%1, MAC: %2").arg(i + 1).arg(mac)));
     }
     QCOMPARE(Items(combo), expected);
     // The user decides; until then nothing connects and no search runs.
@@ -151,7 +153,8 @@ void tst_tcpsearch::refusedConnectionShowsTheError()
              QStringLiteral("Error: Connection refused"));
     QCOMPARE(Items(net.Search().findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"))),
              QStringList{QStringLiteral("IP: %1, MAC: %2").arg(address.toString(), DiscoveryNet::MacText(7))});
-    QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::connectToServer host: %1, port: 20108").arg(address.toString())));
+    QVERIFY(
+        net.log.Contains(QStringLiteral("cTcpClient::connectToServer host: %1, port: 20108").arg(address.toString())));
     QVERIFY(!net.Searching());
     QCOMPARE(responder.RequestsAnswered(), 1);
     QCOMPARE(net.ConnectText(), before);
@@ -184,7 +187,8 @@ void tst_tcpsearch::finishedSearchWhileTheLinkIsBusy()
     } else {
         net.Tcp().connectToHost(elsewhere, cTcpClient::DefaultPort);
     }
-    const QString decision = QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:1, IP:  ") + NetWindow::Address(device);
+    const QString decision =
+        QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:1, IP:  ") + NetWindow::Address(device);
     net.log.onLine = [&](const QString& line) {
         if (line == decision)
             busyAtDecision << QStringLiteral("connected %1, connecting %2")
@@ -193,8 +197,9 @@ void tst_tcpsearch::finishedSearchWhileTheLinkIsBusy()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!busyAtDecision.isEmpty(), Patience);
     net.log.onLine = nullptr;
-    QCOMPARE(busyAtDecision, QStringList{connected ? QStringLiteral("connected true, connecting false")
-                                                   : QStringLiteral("connected false, connecting true")});
+    QCOMPARE(busyAtDecision,
+             QStringList{connected ? QStringLiteral("connected true, connecting false")
+                                   : QStringLiteral("connected false, connecting true")});
 
     QVERIFY(!net.Searching());
     QVERIFY(!net.Search().isVisible());
@@ -205,7 +210,8 @@ void tst_tcpsearch::finishedSearchWhileTheLinkIsBusy()
         QCOMPARE(reached.count(), 1);
         QCOMPARE(net.ConnectText(), NetWindow::ApplicationText(device));
     } else {
-        QCOMPARE(connects, QStringList{QStringLiteral("cTcpClient::connectToServer host: %1, port: 20108").arg(elsewhere)});
+        QCOMPARE(connects,
+                 QStringList{QStringLiteral("cTcpClient::connectToServer host: %1, port: 20108").arg(elsewhere)});
         QCOMPARE(reached.count(), 0);
     }
 }

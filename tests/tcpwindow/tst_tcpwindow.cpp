@@ -7,11 +7,11 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include "Commands.h"
-#include "Gen2ApplicationModel.h"
-#include "NetWindow.h"
-#include "editing/EditBench.h"
-#include "supervision/LiveLevels.h"
+#include "link/Commands.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "tests/support/EditBench.h"
+#include "tests/support/LiveLevels.h"
+#include "tests/support/NetWindow.h"
 
 Q_DECLARE_METATYPE(SimNetDevice::Firmware)
 
@@ -52,11 +52,13 @@ void tst_tcpwindow::connectsToTheOneDeviceFound_data()
     QTest::addColumn<bool>("controlsEnabled");
 
     QTest::newRow("application") << SimNetDevice::Firmware::Application << "Application"
-                                 << "50 20 23 242 241 181 182 180 253 70 53" << "24000001" << true;
+                                 << "50 20 23 242 241 181 182 180 253 70 53"
+                                 << "24000001" << true;
     // The bootloader's own text follows the kind's "Bootloader": the probe
     // runs before the serial number is shown.
     QTest::newRow("bootloader") << SimNetDevice::Firmware::Bootloader << "Bootloader"
-                                << "50 242 241 181 182 180 253 70" << "Kavrin mkII bootloader" << false;
+                                << "50 242 241 181 182 180 253 70"
+                                << "Kavrin mkII bootloader" << false;
 }
 
 void tst_tcpwindow::connectsToTheOneDeviceFound()
@@ -105,8 +107,12 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 4, Patience);
     const int live = device.Model().ReceivedCount(CmdGetLiveValues) - liveBefore;
     const int clock = device.Model().ReceivedCount(CmdGetTimeDate) - clockBefore;
-    const QString counts = QStringLiteral("%1 live requests on %2 polling ticks, %3 clock requests on %4 write-back ticks")
-                               .arg(live).arg(polls.count()).arg(clock).arg(saves.count());
+    const QString counts =
+        QStringLiteral("%1 live requests on %2 polling ticks, %3 clock requests on %4 write-back ticks")
+            .arg(live)
+            .arg(polls.count())
+            .arg(clock)
+            .arg(saves.count());
     // Requests queued before the spies started may still arrive (more of
     // them on a busy machine), and the last few queued may not have left yet;
     // a tick that asked twice would still be far outside.
@@ -166,8 +172,10 @@ void tst_tcpwindow::lostConnectionSearchesAgain()
     device.Tcp().CloseConnections();
     QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
     net.log.onLine = nullptr;
-    QCOMPARE(searchingWhenShownLost, QStringList{QStringLiteral("false Kavrin mkII: connected [TCP IP: %1 - Application]")
-                                                     .arg(NetWindow::Address(device))});
+    QCOMPARE(
+        searchingWhenShownLost,
+        QStringList{
+            QStringLiteral("false Kavrin mkII: connected [TCP IP: %1 - Application]").arg(NetWindow::Address(device))});
     QVERIFY(!net.run->Find<QGroupBox>("groupBoxDisplay_1")->isEnabled());
 
     QTRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > requests, Patience);
@@ -223,7 +231,8 @@ void tst_tcpwindow::rebootClosesTheLinkHalfASecondLater()
     Click(*net.run, "pushButtonReboot");
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 500ms")));
     QTRY_VERIFY_WITH_TIMEOUT(closed >= 0, Patience);
-    const QString times = QStringLiteral("reboot arrived after %1 ms, closed after %2 ms").arg(rebootArrived).arg(closed);
+    const QString times =
+        QStringLiteral("reboot arrived after %1 ms, closed after %2 ms").arg(rebootArrived).arg(closed);
     QVERIFY2(rebootArrived >= 0 && rebootArrived < closed, qPrintable(times));
     // Timers may run a little early (coarse timers) but never by much; the
     // reply watchdog would take 5 s.

@@ -1,8 +1,8 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "DiscoveryDatagram.h"
-#include "NetWindow.h"
+#include "link/DiscoveryDatagram.h"
+#include "tests/support/NetWindow.h"
 
 // The window as it ships, on the real discovery port and the device port,
 // against a device on the namespace's own network rather than on loopback.

@@ -2,9 +2,9 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
-#include "cTcpLineEdit.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/cTcpLineEdit.h"
 
 using namespace WidgetDriver;
 
@@ -76,18 +76,31 @@ void tst_addressedit::leavingCommitsAChangedAddress_data()
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QStringList>("committed");
 
-    QTest::newRow("short groups are padded") << "10.0.0.1" << "192.168.1.5" << "192.168.001.005"
-                                             << QStringList{"192.168.1.5"};
-    QTest::newRow("leading zeros go") << "" << "010.000.000.001" << "010.000.000.001" << QStringList{"10.0.0.1"};
-    QTest::newRow("inner zeros stay") << "" << "100.200.000.009" << "100.200.000.009"
-                                      << QStringList{"100.200.0.9"};
-    QTest::newRow("groups above 255 pass") << "" << "999.999.999.999" << "999.999.999.999"
-                                           << QStringList{"999.999.999.999"};
+    QTest::newRow("short groups are padded") << "10.0.0.1"
+                                             << "192.168.1.5"
+                                             << "192.168.001.005" << QStringList{"192.168.1.5"};
+    QTest::newRow("leading zeros go") << ""
+                                      << "010.000.000.001"
+                                      << "010.000.000.001" << QStringList{"10.0.0.1"};
+    QTest::newRow("inner zeros stay") << ""
+                                      << "100.200.000.009"
+                                      << "100.200.000.009" << QStringList{"100.200.0.9"};
+    QTest::newRow("groups above 255 pass") << ""
+                                           << "999.999.999.999"
+                                           << "999.999.999.999" << QStringList{"999.999.999.999"};
     // Cleared, then a dot typed: the cursor only jumps past the first group.
-    QTest::newRow("emptied field") << "192.168.1.5" << "." << "000.000.000.000" << QStringList{"0.0.0.0"};
-    QTest::newRow("tabbing through sends nothing") << "192.168.1.5" << "" << "192.168.001.005" << QStringList();
-    QTest::newRow("fresh field passed through") << "" << "" << "000.000.000.000" << QStringList();
-    QTest::newRow("same address, other zeros") << "10.0.0.1" << "010.0.00.1" << "010.000.000.001" << QStringList();
+    QTest::newRow("emptied field") << "192.168.1.5"
+                                   << "."
+                                   << "000.000.000.000" << QStringList{"0.0.0.0"};
+    QTest::newRow("tabbing through sends nothing") << "192.168.1.5"
+                                                   << ""
+                                                   << "192.168.001.005" << QStringList();
+    QTest::newRow("fresh field passed through") << ""
+                                                << ""
+                                                << "000.000.000.000" << QStringList();
+    QTest::newRow("same address, other zeros") << "10.0.0.1"
+                                               << "010.0.00.1"
+                                               << "010.000.000.001" << QStringList();
 }
 
 void tst_addressedit::leavingCommitsAChangedAddress()
@@ -142,13 +155,20 @@ void tst_addressedit::setPaddedAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain address") << "192.168.1.5" << "192.168.001.005";
-    QTest::newRow("all zero") << "0.0.0.0" << "000.000.000.000";
-    QTest::newRow("empty group") << "1..3.4" << "001.000.003.004";
-    QTest::newRow("already padded") << "010.000.000.001" << "010.000.000.001";
-    QTest::newRow("three groups") << "1.2.3" << "172.016.000.001";
-    QTest::newRow("five groups") << "1.2.3.4.5" << "172.016.000.001";
-    QTest::newRow("no dots") << "" << "172.016.000.001";
+    QTest::newRow("plain address") << "192.168.1.5"
+                                   << "192.168.001.005";
+    QTest::newRow("all zero") << "0.0.0.0"
+                              << "000.000.000.000";
+    QTest::newRow("empty group") << "1..3.4"
+                                 << "001.000.003.004";
+    QTest::newRow("already padded") << "010.000.000.001"
+                                    << "010.000.000.001";
+    QTest::newRow("three groups") << "1.2.3"
+                                  << "172.016.000.001";
+    QTest::newRow("five groups") << "1.2.3.4.5"
+                                 << "172.016.000.001";
+    QTest::newRow("no dots") << ""
+                             << "172.016.000.001";
 }
 
 void tst_addressedit::setPaddedAddress()
@@ -168,15 +188,24 @@ void tst_addressedit::plainAddress_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("plain");
-    QTest::newRow("padded") << "010.000.000.001" << "10.0.0.1";
-    QTest::newRow("all zero") << "000.000.000.000" << "0.0.0.0";
-    QTest::newRow("inner zeros") << "100.200.000.009" << "100.200.0.9";
-    QTest::newRow("long run of zeros") << "00100.1.1.1" << "100.1.1.1";
-    QTest::newRow("empty group") << "1..3.4" << "1.0.3.4";
-    QTest::newRow("above 255") << "999.999.999.999" << "999.999.999.999";
-    QTest::newRow("three groups") << "1.2.3" << "0.0.0.0";
-    QTest::newRow("five groups") << "1.2.3.4.5" << "0.0.0.0";
-    QTest::newRow("empty") << "" << "0.0.0.0";
+    QTest::newRow("padded") << "010.000.000.001"
+                            << "10.0.0.1";
+    QTest::newRow("all zero") << "000.000.000.000"
+                              << "0.0.0.0";
+    QTest::newRow("inner zeros") << "100.200.000.009"
+                                 << "100.200.0.9";
+    QTest::newRow("long run of zeros") << "00100.1.1.1"
+                                       << "100.1.1.1";
+    QTest::newRow("empty group") << "1..3.4"
+                                 << "1.0.3.4";
+    QTest::newRow("above 255") << "999.999.999.999"
+                               << "999.999.999.999";
+    QTest::newRow("three groups") << "1.2.3"
+                                  << "0.0.0.0";
+    QTest::newRow("five groups") << "1.2.3.4.5"
+                                 << "0.0.0.0";
+    QTest::newRow("empty") << ""
+                           << "0.0.0.0";
 }
 
 void tst_addressedit::plainAddress()

@@ -4,19 +4,18 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
-#include "clsEqLabel.h"
-#include "clsEqSlider.h"
-#include "st_slider.h"
-#include "st_spinbox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/clsEqLabel.h"
+#include "widgets/clsEqSlider.h"
+#include "widgets/st_slider.h"
+#include "widgets/st_spinbox.h"
 
 using namespace WidgetDriver;
 
 // An active window with the widget under test and a field to move the focus
 // to, as on the form.
-template <typename W>
-struct Row {
+template <typename W> struct Row {
     // Before the window: closing it commits once more.
     QList<int> commits;
     QWidget window;
@@ -92,8 +91,8 @@ void tst_commitedits::spinBoxCommitsOnReleaseOrFocusOut()
     case Wheel:
         for (int i = 0; i < 2; ++i) {
             const QPoint at = box->rect().center();
-            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
             QApplication::sendEvent(box, &wheel);
         }
         break;
@@ -181,8 +180,7 @@ void tst_commitedits::maxLimit_data()
     }
 }
 
-template <typename W>
-void CheckMaxLimit(int limit, const QList<int>& commits, int endValue)
+template <typename W> void CheckMaxLimit(int limit, const QList<int>& commits, int endValue)
 {
     QList<int> valueAtCommit;
     Row<W> row;
@@ -253,8 +251,9 @@ void tst_commitedits::eqSliderDragShowsLevelsAndCommitsAtRelease()
 
     Drag(band.slider, {-1, -2, -3, -4});
 
-    QCOMPARE(band.log, (QStringList{"level -1 band 3", "level -2 band 3", "level -3 band 3", "level -4 band 3",
-                                    "level -4 band 3", "commit -4 band 3"}));
+    QCOMPARE(band.log,
+             (QStringList{"level -1 band 3", "level -2 band 3", "level -3 band 3", "level -4 band 3", "level -4 band 3",
+                          "commit -4 band 3"}));
     QCOMPARE(band.label->text(), QStringLiteral("-4"));
     QCOMPARE(band.otherBand->text(), QStringLiteral("0"));
 }

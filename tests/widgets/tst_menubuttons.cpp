@@ -1,15 +1,14 @@
 #include <QtTest>
 
-#include "PushbuttonMenu.h"
-#include "RadiobuttonMenu.h"
-#include "WidgetTestCase.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/PushbuttonMenu.h"
+#include "widgets/RadiobuttonMenu.h"
 
 // What the main window's page switches would receive, in order.
 struct PageLog {
     QStringList calls;
 
-    template <typename Button>
-    void Watch(Button* button)
+    template <typename Button> void Watch(Button* button)
     {
         QObject::connect(button, &Button::ShowMenuPage, [this](int i) { calls << QStringLiteral("menu %1").arg(i); });
         QObject::connect(button, &Button::ShowMenuControlPage,

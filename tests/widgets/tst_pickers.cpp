@@ -2,10 +2,10 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "DatePicker.h"
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
-#include "checkBoxST.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/DatePicker.h"
+#include "widgets/checkBoxST.h"
 
 using namespace WidgetDriver;
 

@@ -3,11 +3,11 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "ThresholdSlider.h"
-#include "UIControls.h"
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
-#include "st_spinbox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/ThresholdSlider.h"
+#include "widgets/UIControls.h"
+#include "widgets/st_spinbox.h"
 
 using namespace WidgetDriver;
 
@@ -15,9 +15,9 @@ using namespace WidgetDriver;
 // form builds them, coupled as the window couples them at start.
 struct ThresholdRow {
     // Before the window: closing it commits once more.
-    QList<int> accepted;     // ThresholdChanged
-    QList<int> commits;      // the slider's MouseEventUp
-    QList<int> spinCommits;  // the spin box's MouseUpEvent
+    QList<int> accepted;    // ThresholdChanged
+    QList<int> commits;     // the slider's MouseEventUp
+    QList<int> spinCommits; // the spin box's MouseUpEvent
     QWidget window;
     ThresholdSlider* slider = new ThresholdSlider(&window);
     st_spinbox* spin = new st_spinbox(&window);
@@ -29,8 +29,7 @@ struct ThresholdRow {
     ThresholdRow(bool grYe, bool coupled = true)
     {
         auto* layout = new QVBoxLayout(&window);
-        for (QWidget* w : {static_cast<QWidget*>(slider), static_cast<QWidget*>(spin),
-                           static_cast<QWidget*>(other)})
+        for (QWidget* w : {static_cast<QWidget*>(slider), static_cast<QWidget*>(spin), static_cast<QWidget*>(other)})
             layout->addWidget(w);
         window.resize(400, 140);
         slider->setOrientation(Qt::Horizontal);
@@ -81,7 +80,7 @@ void tst_thresholdslider::boundOfSpinBoxValues_data()
     QTest::addColumn<bool>("grYe");
     QTest::addColumn<int>("reportValue"); // -1: no report yet
     QTest::addColumn<int>("reportLimit");
-    QTest::addColumn<QString>("typed");   // empty: handed to the slot instead
+    QTest::addColumn<QString>("typed"); // empty: handed to the slot instead
     QTest::addColumn<int>("slotValue");
     QTest::addColumn<int>("shown");
     QTest::addColumn<int>("current");
@@ -159,19 +158,13 @@ void tst_thresholdslider::boundOfDraggedValues_data()
     QTest::addColumn<int>("shown");
     QTest::addColumn<QList<int>>("accepted");
 
-    QTest::newRow("gy past the bound, coupled") << true << true << 80 << 84 << Range(81, 100) << 84
-                                                << Range(81, 84);
-    QTest::newRow("gy past the bound, alone") << true << false << 80 << 84 << Range(81, 100) << 84
-                                              << QList<int>{84};
-    QTest::newRow("gy to the bound, alone") << true << false << 80 << 84 << Range(81, 84) << 84
-                                            << QList<int>{84};
+    QTest::newRow("gy past the bound, coupled") << true << true << 80 << 84 << Range(81, 100) << 84 << Range(81, 84);
+    QTest::newRow("gy past the bound, alone") << true << false << 80 << 84 << Range(81, 100) << 84 << QList<int>{84};
+    QTest::newRow("gy to the bound, alone") << true << false << 80 << 84 << Range(81, 84) << 84 << QList<int>{84};
     QTest::newRow("gy down, alone") << true << false << 80 << 84 << Range(79, 60) << 60 << QList<int>{60};
-    QTest::newRow("yr past the bound, coupled") << false << true << 90 << 81 << Range(89, 70) << 81
-                                                << Range(89, 81);
-    QTest::newRow("yr past the bound, alone") << false << false << 90 << 81 << Range(89, 70) << 81
-                                              << QList<int>{81};
-    QTest::newRow("yr to the far end, coupled") << false << true << 90 << 81 << Range(91, 140) << 130
-                                                << Range(91, 130);
+    QTest::newRow("yr past the bound, coupled") << false << true << 90 << 81 << Range(89, 70) << 81 << Range(89, 81);
+    QTest::newRow("yr past the bound, alone") << false << false << 90 << 81 << Range(89, 70) << 81 << QList<int>{81};
+    QTest::newRow("yr to the far end, coupled") << false << true << 90 << 81 << Range(91, 140) << 130 << Range(91, 130);
     QTest::newRow("release without a change") << true << true << 80 << 84 << QList<int>() << 80 << QList<int>();
 }
 

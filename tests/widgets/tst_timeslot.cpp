@@ -4,11 +4,11 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "Bcd.h"
-#include "TimeSlotSpinBox.h"
-#include "TimeSlotTimeEdit.h"
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
+#include "link/Bcd.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/TimeSlotSpinBox.h"
+#include "widgets/TimeSlotTimeEdit.h"
 
 using namespace WidgetDriver;
 
@@ -41,8 +41,9 @@ struct SlotDay {
         editor->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
         QObject::connect(editor, &TimeSlotTimeEdit::MouseUpEvent,
                          [this](uint32_t ts, uint8_t day) { stampCommits << Stamp(ts, day); });
-        QObject::connect(correction, &TimeSlotSpinBox::CorrectionChanged,
-                         [this](int8_t c, uint8_t day, uint8_t display) { corrections << Correction(c, day, display); });
+        QObject::connect(
+            correction, &TimeSlotSpinBox::CorrectionChanged,
+            [this](int8_t c, uint8_t day, uint8_t display) { corrections << Correction(c, day, display); });
         QObject::connect(correction, &TimeSlotSpinBox::MouseUpEvent, [this](int8_t c, uint8_t day, uint8_t display) {
             correctionCommits << Correction(c, day, display);
         });
@@ -93,26 +94,26 @@ void tst_timeslot::stepping_data()
     const QTime dayStart(0, 0), dayEnd(23, 59, 59);
     const int minutes = QDateTimeEdit::MinuteSection, seconds = QDateTimeEdit::SecondSection,
               hours = QDateTimeEdit::HourSection;
-    QTest::newRow("minute up crosses the hour") << QTime(7, 59) << dayStart << dayEnd << minutes << int(KeyUp)
-                                                << QTime(8, 0);
-    QTest::newRow("minute down crosses the hour") << QTime(8, 0) << dayStart << dayEnd << minutes << int(KeyDown)
-                                                  << QTime(7, 59);
-    QTest::newRow("page up is ten minutes") << QTime(7, 55) << dayStart << dayEnd << minutes << int(KeyPageUp)
-                                            << QTime(8, 5);
-    QTest::newRow("wheel in the minutes") << QTime(7, 30) << dayStart << dayEnd << minutes << int(WheelUp)
-                                          << QTime(7, 31);
-    QTest::newRow("second up crosses the minute") << QTime(7, 59, 59) << dayStart << dayEnd << seconds
-                                                  << int(KeyUp) << QTime(8, 0);
-    QTest::newRow("second down at midnight") << QTime(0, 0) << dayStart << dayEnd << seconds << int(KeyDown)
-                                             << QTime(23, 59, 59);
+    QTest::newRow("minute up crosses the hour")
+        << QTime(7, 59) << dayStart << dayEnd << minutes << int(KeyUp) << QTime(8, 0);
+    QTest::newRow("minute down crosses the hour")
+        << QTime(8, 0) << dayStart << dayEnd << minutes << int(KeyDown) << QTime(7, 59);
+    QTest::newRow("page up is ten minutes")
+        << QTime(7, 55) << dayStart << dayEnd << minutes << int(KeyPageUp) << QTime(8, 5);
+    QTest::newRow("wheel in the minutes")
+        << QTime(7, 30) << dayStart << dayEnd << minutes << int(WheelUp) << QTime(7, 31);
+    QTest::newRow("second up crosses the minute")
+        << QTime(7, 59, 59) << dayStart << dayEnd << seconds << int(KeyUp) << QTime(8, 0);
+    QTest::newRow("second down at midnight")
+        << QTime(0, 0) << dayStart << dayEnd << seconds << int(KeyDown) << QTime(23, 59, 59);
     QTest::newRow("minute up past the maximum lands on the minimum")
         << QTime(7, 59) << QTime(0, 1) << QTime(7, 59) << minutes << int(KeyUp) << QTime(0, 1);
     QTest::newRow("minute down past the minimum lands on the maximum")
         << QTime(0, 1) << QTime(0, 1) << QTime(7, 59) << minutes << int(KeyDown) << QTime(7, 59);
-    QTest::newRow("hours do not step by key") << QTime(7, 30) << dayStart << dayEnd << hours << int(KeyUp)
-                                              << QTime(7, 30);
-    QTest::newRow("hours do not step by wheel") << QTime(7, 30) << dayStart << dayEnd << hours << int(WheelDown)
-                                                << QTime(7, 30);
+    QTest::newRow("hours do not step by key")
+        << QTime(7, 30) << dayStart << dayEnd << hours << int(KeyUp) << QTime(7, 30);
+    QTest::newRow("hours do not step by wheel")
+        << QTime(7, 30) << dayStart << dayEnd << hours << int(WheelDown) << QTime(7, 30);
 }
 
 void tst_timeslot::stepping()
@@ -197,8 +198,7 @@ void tst_timeslot::bitsOutsideTheDigitsSurviveAnEdit()
     QList<Stamp> changes;
     SlotDay day;
     QVERIFY(ShowActive(&day.window));
-    connect(day.editor, &TimeSlotTimeEdit::TimeStampChanged,
-            [&](uint32_t ts, uint8_t d) { changes << Stamp(ts, d); });
+    connect(day.editor, &TimeSlotTimeEdit::TimeStampChanged, [&](uint32_t ts, uint8_t d) { changes << Stamp(ts, d); });
     day.editor->setTimeStamp(extra | 0x073000);
     QCOMPARE(day.editor->time(), QTime(7, 30));
     QCOMPARE(day.editor->timeStamp(), extra | 0x073000);

@@ -4,12 +4,12 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include "ThresholdSlider.h"
-#include "UIControls.h"
-#include "WidgetDriver.h"
-#include "WidgetTestCase.h"
-#include "st_slider.h"
-#include "st_spinbox.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WidgetTestCase.h"
+#include "widgets/ThresholdSlider.h"
+#include "widgets/UIControls.h"
+#include "widgets/st_slider.h"
+#include "widgets/st_spinbox.h"
 
 using namespace WidgetDriver;
 
@@ -40,21 +40,47 @@ struct ComboKind {
 };
 
 const ComboKind Kinds[] = {
-    {"enable", &UIControls::FillEnableCombo, &UIControls::RetranslateEnableCombo, true,
-     {"Enabled", "Disabled"}, {"<Enabled>", "<Disabled>"}, {1, 0}},
-    {"weighting", &UIControls::FillWeightingCombo, &UIControls::RetranslateWeightingCombo, true,
-     {"A-weighted", "C-weighted", "Unweighted"}, {"<A-weighted>", "<C-weighted>", "<Unweighted>"}, {0, 1, 2}},
-    {"time weighting", &UIControls::FillTimeWeightingCombo, &UIControls::RetranslateTimeWeightingCombo, true,
-     {"Slow", "Fast", "Leq sec", "Leq min"}, {"<Slow>", "<Fast>", "<Leq ><sec>", "<Leq ><min>"},
+    {"enable",
+     &UIControls::FillEnableCombo,
+     &UIControls::RetranslateEnableCombo,
+     true,
+     {"Enabled", "Disabled"},
+     {"<Enabled>", "<Disabled>"},
+     {1, 0}},
+    {"weighting",
+     &UIControls::FillWeightingCombo,
+     &UIControls::RetranslateWeightingCombo,
+     true,
+     {"A-weighted", "C-weighted", "Unweighted"},
+     {"<A-weighted>", "<C-weighted>", "<Unweighted>"},
+     {0, 1, 2}},
+    {"time weighting",
+     &UIControls::FillTimeWeightingCombo,
+     &UIControls::RetranslateTimeWeightingCombo,
+     true,
+     {"Slow", "Fast", "Leq sec", "Leq min"},
+     {"<Slow>", "<Fast>", "<Leq ><sec>", "<Leq ><min>"},
      {16, 10, 254, 255}},
-    {"time slot", &UIControls::FillTimeSlotCombo, &UIControls::RetranslateTimeSlotCombo, false,
-     {"Time Slot 1", "Time Slot 2", "Time Slot 3"}, {"<Time Slot> 1", "<Time Slot> 2", "<Time Slot> 3"},
+    {"time slot",
+     &UIControls::FillTimeSlotCombo,
+     &UIControls::RetranslateTimeSlotCombo,
+     false,
+     {"Time Slot 1", "Time Slot 2", "Time Slot 3"},
+     {"<Time Slot> 1", "<Time Slot> 2", "<Time Slot> 3"},
      {0, 1, 2}},
-    {"display colour", &UIControls::FillDisplayColourCombo, &UIControls::RetranslateDisplayColourCombo, true,
-     {"Disabled", "Orange Display", "Red Display"}, {"<Disabled>", "<Orange> <Display>", "<Red> <Display>"},
+    {"display colour",
+     &UIControls::FillDisplayColourCombo,
+     &UIControls::RetranslateDisplayColourCombo,
+     true,
+     {"Disabled", "Orange Display", "Red Display"},
+     {"<Disabled>", "<Orange> <Display>", "<Red> <Display>"},
      {0, 1, 2}},
-    {"display select", &UIControls::FillDisplaySelectCombo, &UIControls::RetranslateDisplaySelectCombo, false,
-     {"Display 1", "Display 2", "Display 3", "Disabled"}, {"<Display> 1", "<Display> 2", "<Display> 3", "<Disabled>"},
+    {"display select",
+     &UIControls::FillDisplaySelectCombo,
+     &UIControls::RetranslateDisplaySelectCombo,
+     false,
+     {"Display 1", "Display 2", "Display 3", "Disabled"},
+     {"<Display> 1", "<Display> 2", "<Display> 3", "<Disabled>"},
      {0, 1, 2, 3}},
 };
 
@@ -202,21 +228,54 @@ void tst_uicontrols::rangeLabels_data()
     QTest::addColumn<QString>("minText");
     QTest::addColumn<QString>("maxText");
 
-    QTest::newRow("negative minimum drops the prefix") << int(SetRange) << 12 << -12 << "+" << "dB" << "-12dB" << "+12dB";
-    QTest::newRow("zero minimum keeps the prefix") << int(SetRange) << 12 << 0 << "+" << "dB" << "+0dB" << "+12dB";
-    QTest::newRow("no prefix") << int(SetRange) << 60 << 1 << "" << "min" << "1min" << "60min";
-    QTest::newRow("percent unit") << int(SetRange) << 100 << 10 << "" << "%" << "10%" << "100%";
-    QTest::newRow("placeholder-like unit is plain text") << int(SetRange) << 360 << 1 << "" << "%1s" << "1%1s"
-                                                          << "360%1s";
-    QTest::newRow("green/yellow") << int(SetGrYe) << 110 << 30 << "+" << "dB" << "+30dB" << "+110dB";
-    QTest::newRow("yellow/red") << int(SetYeRd) << 130 << 50 << "+" << "dB" << "+50dB" << "+130dB";
-    QTest::newRow("threshold keeps the prefix below 0") << int(SetGrYe) << 10 << -5 << "+" << "dB" << "+-5dB"
+    QTest::newRow("negative minimum drops the prefix") << int(SetRange) << 12 << -12 << "+"
+                                                       << "dB"
+                                                       << "-12dB"
+                                                       << "+12dB";
+    QTest::newRow("zero minimum keeps the prefix") << int(SetRange) << 12 << 0 << "+"
+                                                   << "dB"
+                                                   << "+0dB"
+                                                   << "+12dB";
+    QTest::newRow("no prefix") << int(SetRange) << 60 << 1 << ""
+                               << "min"
+                               << "1min"
+                               << "60min";
+    QTest::newRow("percent unit") << int(SetRange) << 100 << 10 << ""
+                                  << "%"
+                                  << "10%"
+                                  << "100%";
+    QTest::newRow("placeholder-like unit is plain text") << int(SetRange) << 360 << 1 << ""
+                                                         << "%1s"
+                                                         << "1%1s"
+                                                         << "360%1s";
+    QTest::newRow("green/yellow") << int(SetGrYe) << 110 << 30 << "+"
+                                  << "dB"
+                                  << "+30dB"
+                                  << "+110dB";
+    QTest::newRow("yellow/red") << int(SetYeRd) << 130 << 50 << "+"
+                                << "dB"
+                                << "+50dB"
+                                << "+130dB";
+    QTest::newRow("threshold keeps the prefix below 0") << int(SetGrYe) << 10 << -5 << "+"
+                                                        << "dB"
+                                                        << "+-5dB"
                                                         << "+10dB";
-    QTest::newRow("coupler, microphone row") << int(Couple) << 12 << -12 << "+" << "dB" << "-12dB" << "+12dB";
-    QTest::newRow("coupler, green/yellow row") << int(CoupleGrYe) << 110 << 30 << "+" << "dB" << "+30dB" << "+110dB";
-    QTest::newRow("coupler, yellow/red row") << int(CoupleYeRd) << 130 << 70 << "+" << "dB" << "+70dB" << "+130dB";
-    QTest::newRow("threshold coupler keeps the prefix below 0") << int(CoupleGrYe) << 10 << -5 << "+" << "dB"
-                                                                << "+-5dB" << "+10dB";
+    QTest::newRow("coupler, microphone row") << int(Couple) << 12 << -12 << "+"
+                                             << "dB"
+                                             << "-12dB"
+                                             << "+12dB";
+    QTest::newRow("coupler, green/yellow row") << int(CoupleGrYe) << 110 << 30 << "+"
+                                               << "dB"
+                                               << "+30dB"
+                                               << "+110dB";
+    QTest::newRow("coupler, yellow/red row") << int(CoupleYeRd) << 130 << 70 << "+"
+                                             << "dB"
+                                             << "+70dB"
+                                             << "+130dB";
+    QTest::newRow("threshold coupler keeps the prefix below 0") << int(CoupleGrYe) << 10 << -5 << "+"
+                                                                << "dB"
+                                                                << "+-5dB"
+                                                                << "+10dB";
 }
 
 void tst_uicontrols::rangeLabels()

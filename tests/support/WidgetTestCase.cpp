@@ -1,4 +1,4 @@
-#include "WidgetTestCase.h"
+#include "tests/support/WidgetTestCase.h"
 
 #include <QtTest>
 

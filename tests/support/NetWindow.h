@@ -10,14 +10,14 @@
 #include <QTest>
 #include <QTimer>
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "SimNetDevice.h"
-#include "UdpBroadcast.h"
-#include "app/MainWindowProbe.h"
-#include "app/WindowFixture.h"
-#include "cTcpClient.h"
-#include "support/LogCapture.h"
+#include "link/Commands.h"
+#include "link/UdpBroadcast.h"
+#include "link/cTcpClient.h"
+#include "sim/DeviceModel.h"
+#include "sim/net/SimNetDevice.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/MainWindowProbe.h"
+#include "tests/support/WindowFixture.h"
 
 constexpr int Patience = 20000; // ms; the links and the search run on their own timers
 
@@ -50,12 +50,11 @@ inline bool StartOnFreeAddress(SimNetDevice& device, quint16 discoveryPort)
 // Open() answer the window's very first broadcast.
 class NetWindow {
 public:
-    NetWindow() : port(FreeDiscoveryPort()) {}
+    NetWindow() : port(FreeDiscoveryPort()) { }
 
     SimNetDevice& Add(SimNetDevice::Firmware firmware = SimNetDevice::Firmware::Application)
     {
-        devices.push_back(std::make_unique<SimNetDevice>(
-            firmware, SimNetDevice::Numbered(int(devices.size()) + 1)));
+        devices.push_back(std::make_unique<SimNetDevice>(firmware, SimNetDevice::Numbered(int(devices.size()) + 1)));
         SimNetDevice& device = *devices.back();
         if (!StartOnFreeAddress(device, port))
             qFatal("no address for a simulated device: %s", qPrintable(device.ErrorString()));

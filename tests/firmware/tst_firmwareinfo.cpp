@@ -2,7 +2,7 @@
 
 #include <QtTest>
 
-#include "FirmwareInfoBlock.h"
+#include "firmware/FirmwareInfoBlock.h"
 
 class tst_firmwareinfo : public QObject {
     Q_OBJECT

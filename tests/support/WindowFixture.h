@@ -12,8 +12,8 @@
 #include <QUdpSocket>
 #include <QtGlobal>
 
-#include "MainWindow.h"
-#include "SimHidBus.h"
+#include "app/MainWindow.h"
+#include "sim/SimHidBus.h"
 
 // A UDP port that no socket holds at this moment. Asked for without address
 // sharing, the system hands out no port that any other socket has bound,
@@ -51,8 +51,7 @@ public:
 
     // A widget of the form by its object name; a name the form lacks is a
     // broken test, not a failing one.
-    template <typename T>
-    T* Find(const char* name) const
+    template <typename T> T* Find(const char* name) const
     {
         T* object = window->findChild<T*>(QString::fromLatin1(name));
         if (object == nullptr)

@@ -1,4 +1,4 @@
-#include "WidgetDriver.h"
+#include "tests/support/WidgetDriver.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -52,19 +52,17 @@ QPoint PointFor(QSlider* slider, QPoint pressOffset, int value)
     const int first = horizontal ? groove.x() : groove.y();
     const int last = (horizontal ? groove.right() : groove.bottom()) - length + 1;
     const int bounded = qBound(slider->minimum(), value, slider->maximum());
-    int pos = first + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), bounded,
-                                                      last - first, opt.upsideDown);
+    int pos = first
+        + QStyle::sliderPositionFromValue(slider->minimum(), slider->maximum(), bounded, last - first, opt.upsideDown);
     if (value < slider->minimum() || value > slider->maximum())
         pos += (value < slider->minimum()) == opt.upsideDown ? 40 : -40;
     const QPoint centre = slider->rect().center();
-    return horizontal ? QPoint(pos + pressOffset.x(), centre.y())
-                      : QPoint(centre.x(), pos + pressOffset.y());
+    return horizontal ? QPoint(pos + pressOffset.x(), centre.y()) : QPoint(centre.x(), pos + pressOffset.y());
 }
 
 void SendMove(QWidget* widget, QPoint pos)
 {
-    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &move);
 }
 
@@ -104,8 +102,8 @@ QPoint ArrowCentre(QAbstractSpinBox* spinBox, QStyle::SubControl arrow)
     opt.initFrom(spinBox);
     opt.buttonSymbols = spinBox->buttonSymbols();
     opt.frame = spinBox->hasFrame();
-    opt.subControls = QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp
-        | QStyle::SC_SpinBoxDown;
+    opt.subControls =
+        QStyle::SC_SpinBoxFrame | QStyle::SC_SpinBoxEditField | QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
     opt.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
     return spinBox->style()->subControlRect(QStyle::CC_SpinBox, &opt, arrow, spinBox).center();
 }

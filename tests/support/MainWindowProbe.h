@@ -7,22 +7,22 @@
 #include <QByteArray>
 #include <QObject>
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "MainWindow.h"
-#include "Records.h"
-#include "SimRecords.h"
-#include "UdpBroadcast.h"
-#include "cApplication.h"
-#include "cBootloaderMKII.h"
-#include "cTcpClient.h"
+#include "app/MainWindow.h"
+#include "link/Commands.h"
+#include "link/Records.h"
+#include "link/UdpBroadcast.h"
+#include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
+#include "link/cTcpClient.h"
+#include "sim/DeviceModel.h"
+#include "sim/SimRecords.h"
 
 // The one way tests reach inside the window: its records and valid flags,
 // the reply dispatcher and the ticks. Everything else is tested through the
 // form and the simulated device.
 class MainWindowProbe {
 public:
-    explicit MainWindowProbe(MainWindow& window) : w(window) {}
+    explicit MainWindowProbe(MainWindow& window) : w(window) { }
 
     typeParamData& Param() { return w.Kvparam; }
     typeParamData& ParamShadow() { return w.KvparamShadow; }
@@ -47,11 +47,7 @@ public:
             std::memcpy(bytes.get(), payload.constData(), size_t(payload.size()));
         w.ProcessMsg(cmd, bytes.get(), uint(payload.size()));
     }
-    template <typename Record>
-    void ReplyRecord(uint8_t cmd, const Record& record)
-    {
-        Reply(cmd, RecordBytes(record));
-    }
+    template <typename Record> void ReplyRecord(uint8_t cmd, const Record& record) { Reply(cmd, RecordBytes(record)); }
 
     void Send(uint8_t cmd, const QByteArray& payload = QByteArray(), bool wait = false)
     {
@@ -78,9 +74,9 @@ public:
     // receiving on their own service ticks.
     void TakeOverTicks()
     {
-        for (cUsbHidLink* link : {static_cast<cUsbHidLink*>(w.UsbAppGen1.get()),
-                                  static_cast<cUsbHidLink*>(w.UsbAppGen2.get()),
-                                  static_cast<cUsbHidLink*>(w.UsbBootGen2.get())}) {
+        for (cUsbHidLink* link :
+             {static_cast<cUsbHidLink*>(w.UsbAppGen1.get()), static_cast<cUsbHidLink*>(w.UsbAppGen2.get()),
+              static_cast<cUsbHidLink*>(w.UsbBootGen2.get())}) {
             QObject::disconnect(link, &cUsbHidLink::PollingInterval, &w, nullptr);
             QObject::disconnect(link, &cUsbHidLink::SavingInterval, &w, nullptr);
         }

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QVector>
 
-#include "HidFrontEnd.h"
-#include "HidReport.h"
-#include "SimHidBus.h"
+#include "link/HidReport.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
 
 // A device on the simulated bus with nothing behind it: the test plays the
 // device, reading what the tool wrote and pushing the reports it answers with.

@@ -7,12 +7,12 @@
 #include <QStringList>
 #include <QVector>
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "LiveView.h"
-#include "Records.h"
-#include "app/MainWindowProbe.h"
-#include "app/WindowFixture.h"
+#include "link/Commands.h"
+#include "link/LiveView.h"
+#include "link/Records.h"
+#include "sim/DeviceModel.h"
+#include "tests/support/MainWindowProbe.h"
+#include "tests/support/WindowFixture.h"
 
 // The commands a device got from message `from` on, apart from the clock
 // request and the live request, which the ticks add at their own pace.

@@ -1,9 +1,9 @@
 #include <QTcpSocket>
 #include <QtTest>
 
-#include "SimTcpServer.h"
-#include "TcpFrame.h"
-#include "support/ScriptedDevice.h"
+#include "link/TcpFrame.h"
+#include "sim/net/SimTcpServer.h"
+#include "tests/support/ScriptedDevice.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ public:
     TwoReplies()
     {
         reply = [](uint8_t cmd, const QByteArray& payload) {
-            return QVector<SimMessage> { { cmd, payload }, { uint8_t(cmd + 1), {} } };
+            return QVector<SimMessage>{{cmd, payload}, {uint8_t(cmd + 1), {}}};
         };
     }
 };
@@ -62,10 +62,10 @@ private slots:
 void tst_simtcpserver::cutsWholeMessages_data()
 {
     QTest::addColumn<QList<int>>("cuts");
-    QTest::newRow("one write") << QList<int> {};
-    QTest::newRow("inside the first header") << QList<int> { 2 };
-    QTest::newRow("between the frames") << QList<int> { 364 };
-    QTest::newRow("byte by byte through the second header") << QList<int> { 364, 365, 366, 367, 368 };
+    QTest::newRow("one write") << QList<int>{};
+    QTest::newRow("inside the first header") << QList<int>{2};
+    QTest::newRow("between the frames") << QList<int>{364};
+    QTest::newRow("byte by byte through the second header") << QList<int>{364, 365, 366, 367, 368};
 }
 
 void tst_simtcpserver::cutsWholeMessages()
@@ -78,9 +78,9 @@ void tst_simtcpserver::cutsWholeMessages()
     RawTool tool;
     QVERIFY(tool.Connect(server.ServerPort()));
 
-    const SimMessage first { 21, QByteArray(360, 'p') };
-    const SimMessage second { 30, QByteArray() };
-    const QByteArray stream = Frames({ first, second });
+    const SimMessage first{21, QByteArray(360, 'p')};
+    const SimMessage second{30, QByteArray()};
+    const QByteArray stream = Frames({first, second});
     int from = 0;
     for (int cut : cuts) {
         tool.socket.write(stream.mid(from, cut - from));
@@ -93,7 +93,7 @@ void tst_simtcpserver::cutsWholeMessages()
     QCOMPARE(device.Received()[0], first);
     QCOMPARE(device.Received()[1], second);
 
-    QTRY_COMPARE(tool.got, Frames({ first, { 22, {} }, second, { 31, {} } }));
+    QTRY_COMPARE(tool.got, Frames({first, {22, {}}, second, {31, {}}}));
 }
 
 void tst_simtcpserver::deliveryHints_data()
@@ -103,10 +103,10 @@ void tst_simtcpserver::deliveryHints_data()
     QTest::addColumn<int>("firstChunk"); // -1: any
     QTest::addColumn<bool>("closed");
 
-    const QByteArray both = Frames({ { 40, "ab" }, { 41, {} } });
+    const QByteArray both = Frames({{40, "ab"}, {41, {}}});
     QTest::newRow("none") << "none" << both << -1 << false;
-    QTest::newRow("no reply drops only that command") << "silent" << Frames({ { 41, {} } }) << -1 << false;
-    QTest::newRow("late: the other reply overtakes it") << "late" << Frames({ { 41, {} }, { 40, "ab" } }) << -1 << false;
+    QTest::newRow("no reply drops only that command") << "silent" << Frames({{41, {}}}) << -1 << false;
+    QTest::newRow("late: the other reply overtakes it") << "late" << Frames({{41, {}}, {40, "ab"}}) << -1 << false;
     // The reply behind the pieces comes after them, never between.
     QTest::newRow("pieces of three bytes") << "pieces" << both << 3 << false;
     QTest::newRow("joined with the next") << "join" << both << int(both.size()) << false;
@@ -138,7 +138,7 @@ void tst_simtcpserver::deliveryHints()
     RawTool tool;
     QVERIFY(tool.Connect(server.ServerPort()));
     QSignalSpy gone(&server, &SimTcpServer::ClientDisconnected);
-    const QByteArray request = Frames({ { 40, "ab" } });
+    const QByteArray request = Frames({{40, "ab"}});
     tool.socket.write(request);
     QTRY_COMPARE(device.Received().size(), 1);
 
@@ -154,7 +154,7 @@ void tst_simtcpserver::deliveryHints()
 
     // The hint held for one message only: the next is answered normally.
     tool.socket.write(request);
-    QTRY_COMPARE(tool.got, expected + Frames({ { 40, "ab" }, { 41, {} } }));
+    QTRY_COMPARE(tool.got, expected + Frames({{40, "ab"}, {41, {}}}));
     QCOMPARE(device.Received().size(), 2);
     QCOMPARE(tool.socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -173,16 +173,16 @@ void tst_simtcpserver::newConnectionTakesOver()
     RawTool first;
     QVERIFY(first.Connect(server.ServerPort()));
     QTRY_COMPARE(server.ConnectionCount(), 1);
-    first.socket.write(Frames({ { 40, "ab" } }));
+    first.socket.write(Frames({{40, "ab"}}));
     QTRY_COMPARE(device.Received().size(), 1);
-    QTRY_COMPARE(first.got, Frames({ { 41, {} } }));
+    QTRY_COMPARE(first.got, Frames({{41, {}}}));
 
     RawTool second;
     QVERIFY(second.Connect(server.ServerPort()));
     QTRY_COMPARE(first.socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(server.ConnectionCount(), 1);
-    second.socket.write(Frames({ { 30, {} } }));
-    QTRY_COMPARE(second.got, Frames({ { 30, {} }, { 31, {} } }));
+    second.socket.write(Frames({{30, {}}}));
+    QTRY_COMPARE(second.got, Frames({{30, {}}, {31, {}}}));
     // Well past the late reply's time: it never comes.
     const QByteArray answered = second.got;
     QElapsedTimer clock;

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "DiscoveryDatagram.h"
-#include "LogText.h"
+#include "link/DiscoveryDatagram.h"
+#include "link/LogText.h"
 
 using namespace Discovery;
 
@@ -47,20 +47,33 @@ void tst_discovery::parse_data()
     QTest::addColumn<QString>("mac");
     QTest::addColumn<QString>("name");
 
-    QTest::newRow("36 bytes") << Reply(Mac, "Kavrin_mkII") << true << "00-1a-2b-3c-4d-5e" << "Kavrin_mkII";
-    QTest::newRow("35 bytes") << Reply(Mac, "Kavrin_mkII", 35) << false << "" << "";
-    QTest::newRow("37 bytes") << Reply(Mac, "Kavrin_mkII", 37) << false << "" << "";
-    QTest::newRow("empty") << QByteArray() << false << "" << "";
-    QTest::newRow("the request itself") << DiscoveryRequest() << false << "" << "";
+    QTest::newRow("36 bytes") << Reply(Mac, "Kavrin_mkII") << true << "00-1a-2b-3c-4d-5e"
+                              << "Kavrin_mkII";
+    QTest::newRow("35 bytes") << Reply(Mac, "Kavrin_mkII", 35) << false << ""
+                              << "";
+    QTest::newRow("37 bytes") << Reply(Mac, "Kavrin_mkII", 37) << false << ""
+                              << "";
+    QTest::newRow("empty") << QByteArray() << false << ""
+                           << "";
+    QTest::newRow("the request itself") << DiscoveryRequest() << false << ""
+                                        << "";
     QTest::newRow("MAC digits above 9 in lower case")
-        << Reply(QByteArray::fromHex("FFA00B0C7D00"), "Kavrin_mkII") << true << "ff-a0-0b-0c-7d-00" << "Kavrin_mkII";
+        << Reply(QByteArray::fromHex("FFA00B0C7D00"), "Kavrin_mkII") << true << "ff-a0-0b-0c-7d-00"
+        << "Kavrin_mkII";
     QTest::newRow("no terminating zero: 17 characters")
-        << Reply(Mac, "Kavrin_mkII_Hall2") << true << "00-1a-2b-3c-4d-5e" << "Kavrin_mkII_Hall2";
+        << Reply(Mac, "Kavrin_mkII_Hall2") << true << "00-1a-2b-3c-4d-5e"
+        << "Kavrin_mkII_Hall2";
     QTest::newRow("bytes after the zero are not read")
-        << Reply(Mac, QByteArray("Kavrin\0mkII_xx", 14)) << true << "00-1a-2b-3c-4d-5e" << "Kavrin";
-    QTest::newRow("zero first: empty name") << Reply(Mac, QByteArray(17, '\0')) << true << "00-1a-2b-3c-4d-5e" << "";
-    QTest::newRow("Latin-1 bytes") << Reply(Mac, "Kavrin_S\xE9" "ance") << true << "00-1a-2b-3c-4d-5e"
-                                   << QString::fromUtf8("Kavrin_S\xC3\xA9" "ance");
+        << Reply(Mac, QByteArray("Kavrin\0mkII_xx", 14)) << true << "00-1a-2b-3c-4d-5e"
+        << "Kavrin";
+    QTest::newRow("zero first: empty name") << Reply(Mac, QByteArray(17, '\0')) << true << "00-1a-2b-3c-4d-5e"
+                                            << "";
+    QTest::newRow("Latin-1 bytes") << Reply(Mac,
+                                            "Kavrin_S\xE9"
+                                            "ance")
+                                   << true << "00-1a-2b-3c-4d-5e"
+                                   << QString::fromUtf8("Kavrin_S\xC3\xA9"
+                                                        "ance");
 }
 
 void tst_discovery::parse()
@@ -116,7 +129,10 @@ void tst_discovery::logEscape_data()
     QTest::newRow("escape sequence") << QByteArray("\x1B[2JKavrin") << "\\x1b[2JKavrin";
     QTest::newRow("delete") << QByteArray("Kv\x7F") << "Kv\\x7f";
     QTest::newRow("Latin-1 next line") << QByteArray("Kv\x85mkII") << "Kv\\x85mkII";
-    QTest::newRow("Latin-1 letters stay") << QByteArray("S\xE9" "ance") << QString::fromUtf8("S\xC3\xA9" "ance");
+    QTest::newRow("Latin-1 letters stay") << QByteArray("S\xE9"
+                                                        "ance")
+                                          << QString::fromUtf8("S\xC3\xA9"
+                                                               "ance");
     QTest::newRow("backslash stays") << QByteArray("a\\nb") << "a\\nb";
 }
 

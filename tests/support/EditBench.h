@@ -14,12 +14,12 @@
 #include <QTimeEdit>
 #include <QtTest>
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "SimRecords.h"
-#include "WidgetDriver.h"
-#include "app/MainWindowProbe.h"
-#include "app/WindowFixture.h"
+#include "link/Commands.h"
+#include "sim/DeviceModel.h"
+#include "sim/SimRecords.h"
+#include "tests/support/MainWindowProbe.h"
+#include "tests/support/WidgetDriver.h"
+#include "tests/support/WindowFixture.h"
 
 // Brings the pages that hold the widget to the front, as navigation would,
 // so that input reaches a widget the user can see.
@@ -57,11 +57,7 @@ public:
         run.Call("ControlsSetDisabled", Q_ARG(bool, false));
     }
 
-    template <typename T>
-    T* Find(const char* name) const
-    {
-        return run.Find<T>(name);
-    }
+    template <typename T> T* Find(const char* name) const { return run.Find<T>(name); }
 
     // Sets the widget of that name to value and commits it. Combo boxes take
     // the item whose data is value, check boxes a check state; time editors
@@ -91,8 +87,7 @@ public:
     QByteArray Param() { return RecordBytes(probe.Param()); }
     QByteArray ParamShadow() { return RecordBytes(probe.ParamShadow()); }
 
-    template <typename T>
-    static QByteArray Le(T value)
+    template <typename T> static QByteArray Le(T value)
     {
         QByteArray bytes(int(sizeof value), '\0');
         std::memcpy(bytes.data(), &value, sizeof value);

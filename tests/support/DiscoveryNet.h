@@ -8,7 +8,7 @@
 #include <QUdpSocket>
 #include <QVector>
 
-#include "DiscoveryDatagram.h"
+#include "link/DiscoveryDatagram.h"
 
 namespace DiscoveryNet {
 
@@ -56,8 +56,8 @@ struct DeviceSocket {
     {
         // The tool listens on every address; pick one the sender reaches
         // without leaving its own network.
-        const QHostAddress to = address.isLoopback() ? QHostAddress(QHostAddress::LocalHost)
-                                                     : QHostAddress(QStringLiteral("10.77.0.1"));
+        const QHostAddress to =
+            address.isLoopback() ? QHostAddress(QHostAddress::LocalHost) : QHostAddress(QStringLiteral("10.77.0.1"));
         return socket.writeDatagram(datagram, to, port) == datagram.size();
     }
 };

@@ -4,7 +4,7 @@
 #include <QtTest>
 
 #include "app/ServiceCode.h"
-#include "support/LogCapture.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -52,9 +52,8 @@ void tst_servicecode::accepts_data()
     QTest::newRow("replacement") << replacement << QStringLiteral("Zwölf-12") << true << false;
     QTest::newRow("replacement, other case") << replacement << QStringLiteral("zwölf-12") << false << false;
     QTest::newRow("replacement retires the default") << replacement << DefaultCode << false << false;
-    QTest::newRow("replacement, upper-case hex")
-        << QVariant(Entry(QStringLiteral("Ab3"), QStringLiteral("open"), true)) << QStringLiteral("open") << true
-        << false;
+    QTest::newRow("replacement, upper-case hex") << QVariant(Entry(QStringLiteral("Ab3"), QStringLiteral("open"), true))
+                                                 << QStringLiteral("open") << true << false;
     QTest::newRow("salt counts") << QVariant(QStringLiteral("other:")
                                              + Entry(QStringLiteral("s4lt9"), QStringLiteral("open")).mid(6))
                                  << QStringLiteral("open") << false << false;
@@ -63,8 +62,8 @@ void tst_servicecode::accepts_data()
     QTest::newRow("broken: no salt") << QVariant(good.mid(5)) << DefaultCode << false << true;
     QTest::newRow("broken: no colon") << QVariant(good.mid(6)) << DefaultCode << false << true;
     QTest::newRow("broken: hash cut short") << QVariant(good.left(good.size() - 2)) << DefaultCode << false << true;
-    QTest::newRow("broken: not hex") << QVariant(good.left(good.size() - 1) + QLatin1Char('g')) << DefaultCode
-                                     << false << true;
+    QTest::newRow("broken: not hex") << QVariant(good.left(good.size() - 1) + QLatin1Char('g')) << DefaultCode << false
+                                     << true;
     QTest::newRow("broken: empty") << QVariant(QString()) << DefaultCode << false << true;
 }
 

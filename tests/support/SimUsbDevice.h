@@ -7,22 +7,21 @@
 #include <QTest>
 #include <QVector>
 
-#include "Commands.h"
-#include "DeviceModel.h"
-#include "Gen1ApplicationModel.h"
-#include "Gen2ApplicationModel.h"
-#include "Gen2BootloaderModel.h"
-#include "HidFrontEnd.h"
-#include "SimHidBus.h"
-#include "SimRecords.h"
-#include "app/MainWindowProbe.h"
-#include "app/WindowFixture.h"
+#include "link/Commands.h"
+#include "sim/DeviceModel.h"
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
+#include "sim/HidFrontEnd.h"
+#include "sim/SimHidBus.h"
+#include "sim/SimRecords.h"
+#include "tests/support/MainWindowProbe.h"
+#include "tests/support/WindowFixture.h"
 
 // One simulated Kavrin on the simulated HID bus, plugged in from the start
 // unless told otherwise. Build it after the window fixture: the fixture
 // empties the bus.
-template <typename Model>
-struct SimUsbDevice {
+template <typename Model> struct SimUsbDevice {
     explicit SimUsbDevice(bool plugged = true)
     {
         if (plugged)
@@ -57,8 +56,7 @@ inline bool Drain(MainWindowProbe& probe, const DeviceModel& model, int busId, i
         [&] { return model.ReceivedCount(CmdLedTest) > before && SimHidBus::Instance().PendingInput(busId) == 0; },
         timeoutMs);
 }
-template <typename Model>
-bool Drain(MainWindowProbe& probe, const SimUsbDevice<Model>& device, int timeoutMs = 15000)
+template <typename Model> bool Drain(MainWindowProbe& probe, const SimUsbDevice<Model>& device, int timeoutMs = 15000)
 {
     return Drain(probe, device.model, device.frontEnd.BusId(), timeoutMs);
 }
@@ -71,9 +69,15 @@ public:
     void Plug(Usb which)
     {
         switch (which) {
-        case Usb::Gen1: Plug(gen1); break;
-        case Usb::Gen2: Plug(gen2); break;
-        case Usb::Boot2: Plug(boot2); break;
+        case Usb::Gen1:
+            Plug(gen1);
+            break;
+        case Usb::Gen2:
+            Plug(gen2);
+            break;
+        case Usb::Boot2:
+            Plug(boot2);
+            break;
         }
     }
     void Unplug(Usb which) { FrontEnd(which).Unplug(); }
@@ -84,18 +88,24 @@ public:
     DeviceModel& Model(Usb which)
     {
         switch (which) {
-        case Usb::Gen1: return Gen1();
-        case Usb::Gen2: return Gen2();
-        case Usb::Boot2: break;
+        case Usb::Gen1:
+            return Gen1();
+        case Usb::Gen2:
+            return Gen2();
+        case Usb::Boot2:
+            break;
         }
         return Boot2();
     }
     HidFrontEnd& FrontEnd(Usb which)
     {
         switch (which) {
-        case Usb::Gen1: return Make(gen1).frontEnd;
-        case Usb::Gen2: return Make(gen2).frontEnd;
-        case Usb::Boot2: break;
+        case Usb::Gen1:
+            return Make(gen1).frontEnd;
+        case Usb::Gen2:
+            return Make(gen2).frontEnd;
+        case Usb::Boot2:
+            break;
         }
         return Make(boot2).frontEnd;
     }
@@ -107,15 +117,13 @@ public:
     }
 
 private:
-    template <typename Model>
-    static SimUsbDevice<Model>& Make(std::unique_ptr<SimUsbDevice<Model>>& device)
+    template <typename Model> static SimUsbDevice<Model>& Make(std::unique_ptr<SimUsbDevice<Model>>& device)
     {
         if (!device)
             device = std::make_unique<SimUsbDevice<Model>>(false);
         return *device;
     }
-    template <typename Model>
-    static void Plug(std::unique_ptr<SimUsbDevice<Model>>& device)
+    template <typename Model> static void Plug(std::unique_ptr<SimUsbDevice<Model>>& device)
     {
         Make(device).frontEnd.Plug();
     }
@@ -128,8 +136,7 @@ private:
 // A window whose ticks are the test's, with one simulated device plugged in
 // from the start. Ready() waits until its connect sequence is answered and
 // taken in.
-template <typename Model>
-struct ConnectedWindow {
+template <typename Model> struct ConnectedWindow {
     ConnectedWindow() : probe(*run.window)
     {
         probe.TakeOverTicks();
