@@ -115,9 +115,7 @@ void cFwUpdater::WriteImageFile()
 {
     // A copy of what is sent, for the installer's records; the upload does not
     // depend on it, so a failed write is only logged.
-    const QString name = QStringLiteral("/ZRF_FW_%1_%2.bin")
-                             .arg(version >> 8)
-                             .arg(version & 0xFF, 2, 10, QChar('0'));
+    const QString name = QStringLiteral("/ZRF_FW_%1_%2.bin").arg(version >> 8).arg(version & 0xFF, 2, 10, QChar('0'));
     const QString path = QDir::current().absolutePath() + name;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(image.ReadSegment().data) != image.ReadSegment().data.size()

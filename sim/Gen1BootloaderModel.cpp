@@ -131,7 +131,8 @@ void Gen1BootloaderModel::FinishWrite()
     const QByteArray bytes = chunk.left(int(chunkLength));
     for (int i = 0; i < bytes.size(); ++i) {
         if (flash[int(chunkAddress) + i] != char(0xFF)) {
-            errors << QStringLiteral("write at 0x%1 into flash that was not erased").arg(chunkAddress + uint32_t(i), 0, 16);
+            errors << QStringLiteral("write at 0x%1 into flash that was not erased")
+                          .arg(chunkAddress + uint32_t(i), 0, 16);
             writeErrors = 1;
             break;
         }
@@ -151,7 +152,9 @@ void Gen1BootloaderModel::HandleCommand(const uint8_t* report)
     c.value = Word(report + 8);
     received << c;
     if (report[0] != 0x02 || report[2] != 0x11 || report[3] != 0x08)
-        errors << QStringLiteral("command %1: header %2").arg(c.code).arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(report), 4).toHex()));
+        errors << QStringLiteral("command %1: header %2")
+                      .arg(c.code)
+                      .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(report), 4).toHex()));
     for (int i = 12; i < ReportBytes; ++i) {
         if (report[i] != 0) {
             errors << QStringLiteral("command %1: byte %2 not zero").arg(c.code).arg(i + 1);

@@ -103,8 +103,12 @@ void tst_imageprep::gen2MovesTheBlockAndPatches()
     expected.replace(0x13000 - 40, 40, QByteArray(40, char(0xFF)));
     expected.append(QByteArray(0x40000 - 0x13000, char(0xFF)));
     expected.replace(0x40000 - 40, 40, app.right(40));
-    expected.replace(0x3FFD8, 20, QByteArray::fromHex("4FF6FC70C2F200008546" "40F20540C0F600000047"));
-    expected.replace(0, 8, QByteArray::fromHex("FCFF0020" "01000400"));
+    expected.replace(0x3FFD8, 20,
+                     QByteArray::fromHex("4FF6FC70C2F200008546"
+                                         "40F20540C0F600000047"));
+    expected.replace(0, 8,
+                     QByteArray::fromHex("FCFF0020"
+                                         "01000400"));
     const uint32_t checksum = XorWords(expected, 0, 0x3FFFC);
     PutWord(expected, 0x3FFFC, checksum);
 
@@ -140,7 +144,9 @@ void tst_imageprep::gen2ImageEndingAtTheBootloaderStaysInPlace()
     const QByteArray& d = updater.Image().ReadSegment().data;
     QCOMPARE(d.size(), 0x40000);
     QCOMPARE(d.mid(8, 0x3FFD8 - 8), app.mid(8, 0x3FFD8 - 8));
-    QCOMPARE(d.mid(0x3FFD8, 20), QByteArray::fromHex("4FF6FC70C2F200008546" "40F20120C0F600000047"));
+    QCOMPARE(d.mid(0x3FFD8, 20),
+             QByteArray::fromHex("4FF6FC70C2F200008546"
+                                 "40F20120C0F600000047"));
     QCOMPARE(d.mid(0x3FFEC, 16), app.mid(0x3FFEC, 16)); // the build's part of the block
     QCOMPARE(Word(d, 4), 0x00040001u);
     QCOMPARE(XorAll(d), 0u);
@@ -201,8 +207,12 @@ void tst_imageprep::gen1PatchesTheWholeApplicationArea()
     expected.replace(size - 40, 40, QByteArray(40, char(0xFF)));
     expected.append(QByteArray(0xE0000 - size, char(0xFF)));
     expected.replace(0xE0000 - 40, 40, app.right(40));
-    expected.replace(0xDFFD8, 20, QByteArray::fromHex("4FF6FC70C2F202008546" "40F20540C0F600000047"));
-    expected.replace(0, 8, QByteArray::fromHex("FCFF0220" "01000E00"));
+    expected.replace(0xDFFD8, 20,
+                     QByteArray::fromHex("4FF6FC70C2F202008546"
+                                         "40F20540C0F600000047"));
+    expected.replace(0, 8,
+                     QByteArray::fromHex("FCFF0220"
+                                         "01000E00"));
     const uint32_t checksum = XorWords(expected, 0, 0xDFFFC);
     PutWord(expected, 0xDFFFC, checksum);
 
@@ -234,8 +244,8 @@ void tst_imageprep::refusals_data()
             << "the image is made of 2 separate pieces";
         QTest::newRow(qPrintable(QString(g) + "shorter than a page"))
             << gen << Hex(HexWriter().Data(Flash, App(page - 16))) << "the image is shorter than one page";
-        QTest::newRow(qPrintable(QString(g) + "no data")) << gen << Hex(HexWriter().Raw("no records").End())
-                                                          << "the image is shorter than one page";
+        QTest::newRow(qPrintable(QString(g) + "no data"))
+            << gen << Hex(HexWriter().Raw("no records").End()) << "the image is shorter than one page";
         QTest::newRow(qPrintable(QString(g) + "corrupt record"))
             << gen << Hex(HexWriter().Data(Flash, App(page)).Raw(HexWriter::Line(0, 0x7000, App(64).left(16), 3)).End())
             << QStringLiteral("line %1: the record's checksum is wrong").arg(page / 16 + 2);
@@ -250,8 +260,8 @@ void tst_imageprep::refusals_data()
     QTest::newRow("gen-2 start off the page grid")
         << 2 << Hex(Flash + 0x100, App(0x1000)) << "the image does not fill whole pages below the bootloader";
     rows(1);
-    QTest::newRow("gen-1 into sector 11") << 1 << Hex(Flash, App(0xE4000))
-                                          << "the image reaches into sector 11, which holds the bootloader";
+    QTest::newRow("gen-1 into sector 11")
+        << 1 << Hex(Flash, App(0xE4000)) << "the image reaches into sector 11, which holds the bootloader";
     QTest::newRow("gen-1 away from the flash start")
         << 1 << Hex(Flash + 0x4000, App(0x4000)) << "the image does not start at the beginning of the flash";
 }

@@ -78,16 +78,15 @@ void tst_intelhex::segments_data()
         << HexWriter().Data(0x08000000, fill, 16).End().Text() << 4096 << "08000000+13000"
         << QVariantList{0x08012343u, uint(uint8_t(fill[0x12343])), 0x08012344u, 0xFFu, 0x08012FFFu, 0xFFu} << 19;
     QTest::newRow("ten-byte hole stays in the segment as 0xFF")
-        << HexWriter().Data(0x08000000, Pattern(16)).Data(0x0800001A, Pattern(6, 1)).Text() << 4096
-        << "08000000+20" << QVariantList{0x08000010u, 0xFFu, 0x08000019u, 0xFFu, 0x0800001Au, uint(uint8_t(Pattern(6, 1)[0]))}
-        << 0;
+        << HexWriter().Data(0x08000000, Pattern(16)).Data(0x0800001A, Pattern(6, 1)).Text() << 4096 << "08000000+20"
+        << QVariantList{0x08000010u, 0xFFu, 0x08000019u, 0xFFu, 0x0800001Au, uint(uint8_t(Pattern(6, 1)[0]))} << 0;
     QTest::newRow("forward jump of pages opens a page-aligned segment")
         << HexWriter().Data(0x08000000, Pattern(0x100)).Data(0x08005000, Pattern(16)).End().Text() << 4096
-        << "08000000+1000 08005000+1000" << QVariantList{0x080000FFu, uint(uint8_t(Pattern(0x100)[0xFF])), 0x08000100u, 0xFFu}
-        << 2;
+        << "08000000+1000 08005000+1000"
+        << QVariantList{0x080000FFu, uint(uint8_t(Pattern(0x100)[0xFF])), 0x08000100u, 0xFFu} << 2;
     QTest::newRow("jump just past the boundary stays in the segment")
-        << HexWriter().Data(0x08000000, Pattern(0x100)).Data(0x08001010, Pattern(16)).Text() << 4096
-        << "08000000+1020" << QVariantList{0x08001000u, 0xFFu, 0x0800100Fu, 0xFFu} << 1;
+        << HexWriter().Data(0x08000000, Pattern(0x100)).Data(0x08001010, Pattern(16)).Text() << 4096 << "08000000+1020"
+        << QVariantList{0x08001000u, 0xFFu, 0x0800100Fu, 0xFFu} << 1;
     QTest::newRow("backward jump opens a segment at the page below")
         << HexWriter().Data(0x08002000, Pattern(32)).Data(0x08000123, Pattern(4)).Text() << 4096
         << "08002000+20 08000000+127" << QVariantList{0x08000000u, 0xFFu, 0x08000123u, uint(uint8_t(Pattern(4)[0]))}
@@ -117,10 +116,11 @@ void tst_intelhex::segments_data()
                .Raw("0123 no colon")
                .Data(0x08000180, Pattern(16, 3))
                .Text()
-        << 256 << "08000000+190" << QVariantList{0x08000010u, 0xFFu, 0x08000180u, uint(uint8_t(Pattern(16, 3)[0]))} << 1;
-    QTest::newRow("CRLF line ends")
-        << HexWriter().Data(0x08000000, Pattern(48)).End().Text(true) << 32 << "08000000+40"
-        << QVariantList{0x0800002Fu, uint(uint8_t(Pattern(48)[47])), 0x08000030u, 0xFFu} << 2;
+        << 256 << "08000000+190" << QVariantList{0x08000010u, 0xFFu, 0x08000180u, uint(uint8_t(Pattern(16, 3)[0]))}
+        << 1;
+    QTest::newRow("CRLF line ends") << HexWriter().Data(0x08000000, Pattern(48)).End().Text(true) << 32 << "08000000+40"
+                                    << QVariantList{0x0800002Fu, uint(uint8_t(Pattern(48)[47])), 0x08000030u, 0xFFu}
+                                    << 2;
     QTest::newRow("type 03 ignored, type 05 pads")
         << HexWriter().Data(0x08000000, Pattern(20)).StartSegment(0x12345678).StartLinear(0x08000405).Text() << 32
         << "08000000+20" << QVariantList{0x08000014u, 0xFFu} << 1;
@@ -176,18 +176,21 @@ void tst_intelhex::refusals_data()
     const QString good = HexWriter::Line(0, 0x0000, Pattern(16));
     const QString linear = HexWriter::Line(4, 0, QByteArray::fromHex("0800"));
     const auto file = [&](const QString& bad) { return (linear + "\n" + good + "\n" + bad + "\n").toLatin1(); };
-    QTest::newRow("corrupt checksum") << file(HexWriter::Line(0, 0x10, Pattern(16), 1)) << "line 3: the record's checksum is wrong";
+    QTest::newRow("corrupt checksum") << file(HexWriter::Line(0, 0x10, Pattern(16), 1))
+                                      << "line 3: the record's checksum is wrong";
     QTest::newRow("byte count too large")
         << file(HexWriter::Line(0, 0x10, Pattern(16), 0, 1)) << "line 3: the byte count does not match";
     QTest::newRow("byte count too small")
         << file(HexWriter::Line(0, 0x10, Pattern(16), 0, -1)) << "line 3: the byte count does not match";
-    QTest::newRow("truncated line") << file(HexWriter::Line(0, 0x10, Pattern(16)).left(20)) << "line 3: the record is truncated";
+    QTest::newRow("truncated line") << file(HexWriter::Line(0, 0x10, Pattern(16)).left(20))
+                                    << "line 3: the record is truncated";
     QTest::newRow("colon alone") << file(":") << "line 3: the record is truncated";
     QTest::newRow("indented record") << file("  " + HexWriter::Line(0, 0x10, Pattern(16)))
                                      << "line 3: the record does not start at the beginning of the line";
     QTest::newRow("tab-indented end record")
         << file("\t" + HexWriter::Line(1, 0, QByteArray())) << "line 3: the record does not start";
-    QTest::newRow("not hexadecimal") << file(":10001000" + QString(32, 'G') + "00") << "line 3: the record holds a character";
+    QTest::newRow("not hexadecimal") << file(":10001000" + QString(32, 'G') + "00")
+                                     << "line 3: the record holds a character";
     QTest::newRow("blank inside a record")
         << file(HexWriter::Line(0, 0x10, Pattern(4)).insert(9, ' ')) << "line 3: the record holds a character";
     QTest::newRow("address record of one byte")

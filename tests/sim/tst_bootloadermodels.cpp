@@ -38,8 +38,8 @@ private slots:
 
 private:
     QTemporaryDir dir;
-    QByteArray gen2Image;     // prepared for a bootloader at 0x08060000
-    QByteArray gen1Image;     // prepared for the first generation's area
+    QByteArray gen2Image; // prepared for a bootloader at 0x08060000
+    QByteArray gen1Image; // prepared for the first generation's area
     uint32_t gen1Checksum = 0;
 };
 
@@ -217,7 +217,6 @@ struct Gen1Writer {
     hid_device* dev = nullptr;
 };
 
-
 } // namespace
 
 using Gen2Edit = std::function<void(QVector<SimMessage>&)>;
@@ -320,11 +319,10 @@ void tst_bootloadermodels::gen2SeesWhatBreaksTheProtocol_data()
     QTest::newRow("serial-flash address of the other slot")
         << Edit([](QVector<SimMessage>& m) { m[9].payload.replace(0, 4, U32(0x121000)); })
         << "page 1 at serial-flash address 0x121000";
-    QTest::newRow("image number 2")
-        << Edit([](QVector<SimMessage>& m) { m[0].payload.replace(12, 4, U32(2)); }) << "page 0 for image 2";
-    QTest::newRow("total pages change")
-        << Edit([](QVector<SimMessage>& m) { m[9].payload.replace(4, 4, U32(95)); })
-        << "page 1 of 95 for image 1 where page 1 of 96";
+    QTest::newRow("image number 2") << Edit([](QVector<SimMessage>& m) { m[0].payload.replace(12, 4, U32(2)); })
+                                    << "page 0 for image 2";
+    QTest::newRow("total pages change") << Edit([](QVector<SimMessage>& m) { m[9].payload.replace(4, 4, U32(95)); })
+                                        << "page 1 of 95 for image 1 where page 1 of 96";
     QTest::newRow("first packet short") << Edit([](QVector<SimMessage>& m) { m[9].payload.chop(1); })
                                         << "packet 0 of page 1 with 511 bytes";
     QTest::newRow("last packet long") << Edit([](QVector<SimMessage>& m) { m[17].payload.append('x'); })
@@ -355,24 +353,20 @@ void tst_bootloadermodels::gen2FaultKnobs_data()
 {
     using Knob = Gen2Knob;
     QTest::addColumn<Knob>("knob");
-    QTest::addColumn<int>("faultAt");   // index of the packet that answers the fault, -1 none
-    QTest::addColumn<int>("status");    // what that packet answers
-    QTest::addColumn<int>("checksum");  // what 188 answers
-    QTest::addColumn<int>("program");   // what 189 answers
+    QTest::addColumn<int>("faultAt");  // index of the packet that answers the fault, -1 none
+    QTest::addColumn<int>("status");   // what that packet answers
+    QTest::addColumn<int>("checksum"); // what 188 answers
+    QTest::addColumn<int>("program");  // what 189 answers
     QTest::newRow("failing page") << Knob([](auto& f) { f.failing = {3, 5}; }) << 3 * 9 + 5 << 3 << 1 << 1;
-    QTest::newRow("failing last packet, status 2")
-        << Knob([](auto& f) {
-               f.failing = {95, 8};
-               f.failStatus = 2;
-           })
-        << 95 * 9 + 8 << 2 << 1 << 1;
+    QTest::newRow("failing last packet, status 2") << Knob([](auto& f) {
+        f.failing = {95, 8};
+        f.failStatus = 2;
+    }) << 95 * 9 + 8 << 2 << 1 << 1;
     QTest::newRow("checksum mismatch") << Knob([](auto& f) { f.checksumFault = true; }) << -1 << 0 << 1 << 0;
     for (int s : {1, 2, 3, 9})
         QTest::addRow("program status %d", s) << Knob([s](auto& f) { f.programStatus = s; }) << -1 << 0 << 0 << s;
-    QTest::newRow("silence mid-page") << Knob([](auto& f) { f.silentFrom = {2, 4}; }) << 2 * 9 + 4 << -1 << -1
-                                      << -1;
-    QTest::newRow("silence at the first packet") << Knob([](auto& f) { f.silentFrom = {0, 0}; }) << 0 << -1 << -1
-                                                 << -1;
+    QTest::newRow("silence mid-page") << Knob([](auto& f) { f.silentFrom = {2, 4}; }) << 2 * 9 + 4 << -1 << -1 << -1;
+    QTest::newRow("silence at the first packet") << Knob([](auto& f) { f.silentFrom = {0, 0}; }) << 0 << -1 << -1 << -1;
 }
 
 void tst_bootloadermodels::gen2FaultKnobs()
@@ -425,7 +419,6 @@ void tst_bootloadermodels::gen2LosesTheUsbLinkMidPage()
     QCOMPARE(again.Send(pages[0]), 0);
 }
 
-
 void tst_bootloadermodels::gen1ImageLandsInTheFlash()
 {
     Gen1BootloaderModel model;
@@ -458,12 +451,12 @@ void tst_bootloadermodels::gen1SeesWhatBreaksTheProtocol_data()
         w.Data(QByteArray(64, '\1'));
     }) << "write at 0x4000 into flash that was not erased"
                                         << 1;
-    QTest::newRow("write into sector 11") << Steps([](Gen1Writer& w) { w.Command(246, 0xE0000, 0x4000); })
-                                          << "write of 16384 bytes at 0xe0000" << 1;
-    QTest::newRow("write past sector 10") << Steps([](Gen1Writer& w) { w.Command(246, 0xDC000, 0x8000); })
-                                          << "write of 32768 bytes at 0xdc000" << 1;
-    QTest::newRow("erase of the bootloader's sector") << Steps([](Gen1Writer& w) { w.Command(247, 0, 88); })
-                                                      << "erase of sector code 88" << 1;
+    QTest::newRow("write into sector 11")
+        << Steps([](Gen1Writer& w) { w.Command(246, 0xE0000, 0x4000); }) << "write of 16384 bytes at 0xe0000" << 1;
+    QTest::newRow("write past sector 10")
+        << Steps([](Gen1Writer& w) { w.Command(246, 0xDC000, 0x8000); }) << "write of 32768 bytes at 0xdc000" << 1;
+    QTest::newRow("erase of the bootloader's sector")
+        << Steps([](Gen1Writer& w) { w.Command(247, 0, 88); }) << "erase of sector code 88" << 1;
     QTest::newRow("erase of no sector") << Steps([](Gen1Writer& w) { w.Command(247, 0, 12); })
                                         << "erase of sector code 12" << 1;
     QTest::newRow("unknown command") << Steps([](Gen1Writer& w) { w.Command(244); }) << "unknown command 244" << -1;
@@ -475,7 +468,7 @@ void tst_bootloadermodels::gen1SeesWhatBreaksTheProtocol_data()
         r[4] = 0x04;
         w.Write(r);
     }) << "command 240: header 02f01104"
-                                     << -2;
+                                    << -2;
 }
 
 void tst_bootloadermodels::gen1SeesWhatBreaksTheProtocol()
@@ -506,8 +499,7 @@ void tst_bootloadermodels::gen1FaultKnobs_data()
     QTest::newRow("erase errors") << Knob([](auto& f) { f.eraseErrorsAt = 40; }) << "erase of 40 failed";
     QTest::newRow("checksum mismatch") << Knob([](auto& f) { f.checksumMismatch = true; }) << "checksum";
     QTest::newRow("silent at the checksum") << Knob([](auto& f) { f.silentFrom = 245; }) << "checksum ";
-    QTest::newRow("silent from the first erase") << Knob([](auto& f) { f.silentFrom = 247; })
-                                                 << "erase of 0 failed";
+    QTest::newRow("silent from the first erase") << Knob([](auto& f) { f.silentFrom = 247; }) << "erase of 0 failed";
     QTest::newRow("link lost mid-chunk") << Knob([](auto& f) {
         f.loseLinkInWrite = 0x10000;
         f.loseLinkAfterReports = 100;
