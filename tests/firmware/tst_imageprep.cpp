@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include "firmware/cFwUpdater.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/HexWriter.h"
+#include "tests/support/LogCapture.h"
 
 using FirmwareFixture::PutWord;
 using FirmwareFixture::Word;
@@ -259,6 +261,8 @@ void tst_imageprep::refusals_data()
     rows(2);
     QTest::newRow("gen-2 start off the page grid")
         << 2 << Hex(Flash + 0x100, App(0x1000)) << "the image does not fill whole pages below the bootloader";
+    QTest::newRow("gen-2 far below the flash")
+        << 2 << Hex(0x00000000, App(0x1000)) << "the image does not lie in the device's flash below the bootloader";
     rows(1);
     QTest::newRow("gen-1 into sector 11")
         << 1 << Hex(Flash, App(0xE4000)) << "the image reaches into sector 11, which holds the bootloader";
@@ -276,9 +280,15 @@ void tst_imageprep::refusals()
     const auto check = [&](auto& engine, auto fileOpened) {
         QVERIFY(engine.OpenFile(good));
         QVERIFY(fileOpened());
+        LogCapture log;
         QVERIFY(!engine.OpenFile(file));
         QVERIFY(!fileOpened());
         QVERIFY2(engine.RefusalText().startsWith(reason), qPrintable(engine.RefusalText()));
+        // The log says why as well.
+        const QString logged = reason == "the file cannot be opened" ? QStringLiteral("IntelHex-> Can't open hex file")
+                                                                     : engine.RefusalText();
+        QVERIFY2(std::any_of(log.lines.begin(), log.lines.end(), [&](const QString& l) { return l.endsWith(logged); }),
+                 qPrintable(log.lines.join('\n')));
     };
     if (generation == 2) {
         cFwUpdater updater;

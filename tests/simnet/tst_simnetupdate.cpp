@@ -104,8 +104,9 @@ void tst_simnetupdate::updateOverTcpThenRestartIntoTheApplication()
     QByteArray out;
     for (int p = 0; p < pages; ++p) {
         const QByteArray page = image.mid(p * 4096, 4096);
-        out += Frame(cmdFwDataPacket0, U32(uint32_t(p) * 4096 + 0x190000) + U32(uint32_t(pages)) + U32(uint32_t(p))
-                                           + U32(1) + page.left(496));
+        out += Frame(cmdFwDataPacket0,
+                     U32(uint32_t(p) * 4096 + 0x190000) + U32(uint32_t(pages)) + U32(uint32_t(p)) + U32(1)
+                         + page.left(496));
         for (int k = 1; k <= 8; ++k)
             out += Frame(uint8_t(cmdFwDataPacket0 + k), page.mid(496 + 450 * (k - 1), 450));
     }
