@@ -22,6 +22,7 @@ class tst_imageprep : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void gen2Properties();
     void gen2MovesTheBlockAndPatches();
     void gen2ImageEndingAtTheBootloaderStaysInPlace();
     void gen2ImageNotBelowTheBootloader_data();
@@ -87,6 +88,27 @@ void tst_imageprep::init()
 {
     for (const QString& name : QDir(dir.path()).entryList({"*.bin"}))
         QVERIFY(QFile::remove(dir.filePath(name)));
+}
+
+void tst_imageprep::gen2Properties()
+{
+    cFwUpdater updater;
+    QCOMPARE(updater.property("BootloaderAddress").toUInt(), 0u);
+    QCOMPARE(updater.property("ImageNo").toUInt(), 1u);
+    QCOMPARE(updater.property("IsUpdateRunning").toBool(), false);
+    QCOMPARE(updater.property("FileOpened").toBool(), false);
+    QVERIFY(updater.setProperty("BootloaderAddress", 0x00060000u));
+    QCOMPARE(updater.BootloaderAddress(), 0x08060000u);
+    QVERIFY(updater.setProperty("ImageNo", 0u));
+    QCOMPARE(updater.ImageNo(), 0u);
+    updater.setImageNo(5);
+    QCOMPARE(updater.ImageNo(), 0u);
+    QVERIFY(updater.OpenFile(Hex(Flash, App(0x1000))));
+    QCOMPARE(updater.property("FileOpened").toBool(), true);
+    // The update clears it when it starts, so a later connect does not start it again.
+    QVERIFY(updater.setProperty("FileOpened", false));
+    QVERIFY(!updater.FileOpened());
+    QVERIFY(!updater.Image().FileOpened());
 }
 
 void tst_imageprep::gen2MovesTheBlockAndPatches()
