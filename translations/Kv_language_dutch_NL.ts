@@ -1108,7 +1108,7 @@ Mervo
     </message>
     <message>
         <source>the image reaches into sector 11, which holds the bootloader</source>
-        <translation>het image loopt door tot in sector 11, waar de bootloader staat</translation>
+        <translation>het image reikt tot in sector 11, waarin de bootloader staat</translation>
     </message>
 </context>
 <context>
@@ -1130,8 +1130,8 @@ Mervo
         <translation>Fout</translation>
     </message>
     <message>
-        <source>the bootloader address lies outside the device&apos;s flash</source>
-        <translation>het adres van de bootloader ligt buiten het flashgeheugen van het apparaat</translation>
+        <source>the image does not lie in the device's flash below the bootloader</source>
+        <translation>het image ligt niet in het flashgeheugen van het apparaat onder de bootloader</translation>
     </message>
     <message>
         <source>the image does not fill whole pages below the bootloader</source>
@@ -1161,19 +1161,19 @@ Mervo
         <translation>het record is afgebroken</translation>
     </message>
     <message>
-        <source>the byte count does not match the record&apos;s length</source>
+        <source>the byte count does not match the record's length</source>
         <translation>het aantal bytes klopt niet met de lengte van het record</translation>
     </message>
     <message>
-        <source>the record&apos;s checksum is wrong</source>
-        <translation>de controlesom van het record is onjuist</translation>
+        <source>the record's checksum is wrong</source>
+        <translation>de controlesom van het record is fout</translation>
     </message>
     <message>
         <source>an address record must carry two bytes</source>
         <translation>een adresrecord moet twee bytes bevatten</translation>
     </message>
     <message>
-        <source>the image is larger than any device&apos;s flash</source>
+        <source>the image is larger than any device's flash</source>
         <translation>het image is groter dan het flashgeheugen van elk apparaat</translation>
     </message>
 </context>
