@@ -1,11 +1,14 @@
 #include "app/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
 #include <QTimer>
 
 #include <hidapi.h>
 
 #include "app/UserDialogs.h"
+#include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
 #include "link/UdpBroadcast.h"
 #include "link/cApplication.h"
@@ -95,6 +98,16 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbAppGen2->setPollUsbEnabled(true);
 
+    // Its logging signal stays unconnected; its boxes are the window's to show.
+    FwUpdate = std::make_unique<cFwUpdater>();
+    connect(FwUpdate.get(), &cFwUpdater::setProgressBar, ui->progressBarFirmwareUpdate, &QProgressBar::setValue);
+    connect(FwUpdate.get(), &cFwUpdater::BootloaderInfo, ui->lineEditBlValue, &QLineEdit::setText);
+    connect(FwUpdate.get(), &cFwUpdater::ApplicationInfo, ui->lineEditAppValue, &QLineEdit::setText);
+    connect(FwUpdate.get(), &cFwUpdater::UpdateStarted, this, &MainWindow::UpdateStarted);
+    connect(FwUpdate.get(), &cFwUpdater::UpdateFinished, this, &MainWindow::UpdateFinished);
+    connect(FwUpdate.get(), &cFwUpdater::SendFwPacket, this, &MainWindow::StoreMsgInTxBuff);
+    connect(FwUpdate.get(), &cFwUpdater::MessageRequested, this, &MainWindow::ShowFwMessage);
+
     // The first broadcast leaves now, before the window is shown.
     DeviceSearch = std::make_unique<UdpBroadcast>(nullptr, discoveryPort);
     connect(DeviceSearch.get(), &UdpBroadcast::SearchTimeOut, this, &MainWindow::DeviceSearchTimeOut);
@@ -147,7 +160,7 @@ MainWindow::~MainWindow()
     // that the window's end brings, when the window's members are gone.
     for (QObject* owned :
          std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(), UsbAppGen2.get(),
-                                         TcpLink.get(), DeviceSearch.get(), ResultTimer.get()})
+                                         FwUpdate.get(), TcpLink.get(), DeviceSearch.get(), ResultTimer.get()})
         if (owned != nullptr)
             disconnect(owned, nullptr, this, nullptr);
     // The TCP link reports the loss of an open connection while it closes;
@@ -166,6 +179,7 @@ MainWindow::~MainWindow()
     Controls.reset();
     UsbBootGen2.reset();
     UsbAppGen2.reset();
+    FwUpdate.reset();
     TcpLink.reset();
     DeviceSearch.reset();
     ResultTimer.reset();

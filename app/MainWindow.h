@@ -24,12 +24,14 @@ class UIControls;
 class UserDialogs;
 class cApplication;
 class cBootloaderMKII;
+class cFwUpdater;
 class cTcpClient;
 class clsEqLabel;
 class clsEqSlider;
 class TimeSlotSpinBox;
 class TimeSlotTimeEdit;
 class UdpBroadcast;
+struct FwMessage;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -177,6 +179,14 @@ private slots:
     void on_pushButton_4_clicked();
     void on_pushButtonMervoWebsite_clicked();
 
+    // The firmware group: the file, the update of whichever device is
+    // connected, and the groups held while an update runs
+    // (app/MainWindowFirmwareSlots.cpp).
+    void on_pushButtonLoadHexFile_clicked();
+    void on_pushButtonUpdateFirmware_clicked();
+    void UpdateStarted();
+    void UpdateFinished();
+
 private:
     // The editing slots' shared steps.
     void CommitFilter(int display, int index);
@@ -211,6 +221,15 @@ private:
     void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
     void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
+    // A lost or changed link ends a second-generation update it carried.
+    void EndUpdateOnLinkChange(ConnectionKind kind);
+    void RestartUpdatedDevice();
+    // The first generation's update of the firmware group: prepare the file,
+    // then start the engine once the application was told to restart.
+    bool PrepareGen1Update(const QString& fileName);
+    void StartGen1Update();
+    void ShowFwMessage(const FwMessage& message);
+    void NoFirmwareFileWarning();
 
     // Supervision and write-back (link/MainWindowConnection.cpp).
     void QueueConnectSequence(ConnectionKind kind);
@@ -245,8 +264,9 @@ private:
     QString BuildDate;
     std::unique_ptr<cApplication> UsbAppGen1; // first-generation application, PID 2
     std::unique_ptr<UIControls> Controls;
-    std::unique_ptr<cBootloaderMKII> UsbBootGen2;         // second-generation bootloader, PID 0x0E9B
-    std::unique_ptr<cApplication> UsbAppGen2;             // second-generation application, PID 3
+    std::unique_ptr<cBootloaderMKII> UsbBootGen2; // second-generation bootloader, PID 0x0E9B
+    std::unique_ptr<cApplication> UsbAppGen2;     // second-generation application, PID 3
+    std::unique_ptr<cFwUpdater> FwUpdate;
     std::array<TimeSlotSpinBox*, 21> TimeSlotSpinBoxes{}; // 3 x day + display
     std::array<TimeSlotTimeEdit*, 7> TimeSlotTimeEdits{}; // by day, 0 = Monday
     typeParamData Kvparam{};

@@ -1,5 +1,7 @@
 #include "firmware/cFwUpdater.h"
 
+#include <cstring>
+
 #include <QDebug>
 #include <QDir>
 #include <QSaveFile>
@@ -7,6 +9,7 @@
 
 #include "firmware/FirmwareInfoBlock.h"
 #include "firmware/ImagePatch.h"
+#include "link/Commands.h"
 
 namespace {
 
@@ -18,6 +21,12 @@ const QString Rule(QChar c)
 QString Hex(uint32_t value)
 {
     return QString::number(value, 16);
+}
+
+void PutU32(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
 }
 
 } // namespace
@@ -124,4 +133,196 @@ void cFwUpdater::WriteImageFile()
         return;
     }
     imageFilePath = path;
+}
+
+bool cFwUpdater::StartUpdate()
+{
+    // Only an image that passed the preparation since it was last sent.
+    if (!image.FileOpened() || image.SegmentCount() == 0 || totalPages == 0) {
+        qDebug("StartUpdate-> no prepared image");
+        return false;
+    }
+    running = true;
+    errorCount = 0;
+    // A later connect of the bootloader must not send it again.
+    image.setFileOpened(false);
+    SendPage();
+    emit UpdateStarted();
+    return true;
+}
+
+void cFwUpdater::SendPage()
+{
+    const uint32_t flashAddress = pageIndex * PageSize + SlotAddress - (imageNo == 0 ? SlotDistance : 0);
+    uint32_t address = 0;
+    const uint8_t* bytes = nullptr;
+    const int chunk = image.NextPage(address, bytes);
+    if (chunk != int(PageSize)) {
+        qDebug().noquote() << " Bytes to write this page  : " + QString::number(chunk);
+        return;
+    }
+    PutU32(pageHeader, flashAddress);
+    PutU32(pageHeader + 4, totalPages);
+    PutU32(pageHeader + 8, pageIndex);
+    PutU32(pageHeader + 12, imageNo);
+    std::memcpy(pageHeader + HeaderBytes, bytes, FirstPacketBytes);
+    emit SendFwPacket(cmdFwDataPacket0, pageHeader, int(sizeof pageHeader), true);
+    for (int k = 0; k < 8; ++k) {
+        std::memcpy(packetBuffer, bytes + FirstPacketBytes + PacketBytes * k, PacketBytes);
+        emit SendFwPacket(uint8_t(cmdFwDataPacket1 + k), packetBuffer, PacketBytes, true);
+    }
+}
+
+void cFwUpdater::SendNextPage()
+{
+    ++pageIndex;
+    const uint32_t progress = std::min<uint32_t>(totalPages == 0 ? 100 : pageIndex * 100 / totalPages, 100);
+    qDebug().noquote() << "percentage: " + QString::number(progress);
+    emit setProgressBar(int(progress));
+    if (pageIndex < totalPages) {
+        SendPage();
+        return;
+    }
+    qDebug().noquote() << "spi update done, number of errors: " + QString::number(errorCount);
+    emit SendFwPacket(imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2, nullptr, 0, true);
+    if (errorCount != 0) {
+        running = false;
+        emit UpdateFinished(errorCount);
+        return;
+    }
+    emit SendFwPacket(cmdFwCheckSum, nullptr, 0, false);
+}
+
+void cFwUpdater::CountError()
+{
+    ++errorCount;
+}
+
+void cFwUpdater::FinishUpdate()
+{
+    // Once per update: a box closed after the link was lost ends nothing more.
+    if (!running)
+        return;
+    running = false;
+    emit UpdateFinished(errorCount);
+}
+
+void cFwUpdater::LinkLost()
+{
+    if (!running)
+        return;
+    qDebug().noquote() << "update ended, the link was lost; errors: " + QString::number(errorCount);
+    FinishUpdate();
+}
+
+QString cFwUpdater::RetryText(const QString& fault)
+{
+    return fault + QStringLiteral(". ") + tr("Try again please") + QStringLiteral("..\n")
+        + tr("Do not switch off power during update");
+}
+
+FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
+{
+    FwReplyAction action;
+    switch (cmd) {
+    case cmdFwGetBLDaddr: {
+        if (size != 4)
+            return action;
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | data[i];
+        qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : 0x" + Hex(value);
+        const uint32_t offset = (value | FlashStart) - FlashStart;
+        // An address outside the flash would let an image of any size pass
+        // as fitting; without one every image is refused.
+        if (offset == 0 || offset > cIntelHex::MaxImageBytes) {
+            qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : outside the flash, not taken";
+            bootloaderAddress = 0;
+            return action;
+        }
+        setBootloaderAddress(value);
+        return action;
+    }
+    case cmdINFO_IMG1:
+    case cmdINFO_IMG2: {
+        const QString text = FormatFirmwareInfo(data, size);
+        if (cmd == cmdINFO_IMG1) {
+            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
+        } else {
+            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG2    : " + text;
+            action.flashInfoShown = true;
+            action.flashInfo = text;
+        }
+        return action;
+    }
+    default:
+        break;
+    }
+
+    if (!running) {
+        qDebug("ProcessMsg-> update reply %u while no update runs, ignored", cmd);
+        return action;
+    }
+    if (cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8) {
+        if (size != 1)
+            return action;
+        if (data[0] != 0) {
+            qDebug("cmdFwDataPacket%u fault", cmd - cmdFwDataPacket0);
+            CountError();
+        }
+        if (cmd == cmdFwDataPacket8)
+            SendNextPage();
+        return action;
+    }
+    if (cmd != cmdFwCheckSum && cmd != cmdFwProgramStmFlash)
+        return action;
+    // A status is one byte; anything else is no answer.
+    if (size != 1) {
+        qDebug("ProcessMsg-> update reply %u: invalid length received: %u", cmd, size);
+        return action;
+    }
+    const uint8_t status = data[0];
+    if (cmd == cmdFwCheckSum) {
+        qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
+        if (status == 0) {
+            action.program = true;
+            return action;
+        }
+        qDebug("ProcessMsg->cmdFwCheckSum fault");
+        CountError();
+        FinishUpdate();
+        action.boxShown = true;
+        action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
+                               RetryText(tr("Update failed, checksum fault detected"))};
+        return action;
+    }
+
+    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
+    action.boxShown = true;
+    action.finishAfterBox = true;
+    action.box.title = tr("Update finised");
+    if (status == 0) {
+        action.box.icon = FwMessage::Icon::Warning;
+        action.box.text = tr("Update succesfull, new application is started") + QStringLiteral("....");
+        action.restartAfterBox = true;
+        return action;
+    }
+    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash fault: 0x" + Hex(status);
+    CountError();
+    action.box.icon = FwMessage::Icon::Critical;
+    switch (status) {
+    case 1:
+        action.box.text = RetryText(tr("Update failed, checksum fault detected"));
+        break;
+    case 2:
+        action.box.text = RetryText(tr("Update failed, erase fault detected"));
+        break;
+    case 3:
+        action.box.text = RetryText(tr("Update failed, programming fault detected"));
+        break;
+    default:
+        action.box.text = RetryText(tr("Update failed, unknown fault detected"));
+        break;
+    }
+    return action;
 }

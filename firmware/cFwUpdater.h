@@ -8,9 +8,24 @@
 #include "firmware/FwMessage.h"
 #include "firmware/cIntelHex.h"
 
+// What the window does with a reply the updater has taken: the text for the
+// flash slot field, the program command to send when a bootloader is
+// connected, and a box to show after the reply handler has returned, with
+// what follows once it is closed.
+struct FwReplyAction {
+    bool flashInfoShown = false;
+    QString flashInfo;
+    bool program = false;
+    bool boxShown = false;
+    FwMessage box;
+    bool finishAfterBox = false;
+    bool restartAfterBox = false;
+};
+
 // The second generation's firmware updater: prepares an image for the
-// device's bootloader. The image is uploaded into a slot of the serial flash
-// in pages of 4096 bytes and programmed from there by the bootloader.
+// device's bootloader, uploads it into a slot of the serial flash in pages of
+// 4096 bytes (nine messages each) and has the bootloader verify and program
+// it. It has no timer: every step after the first is driven by a reply.
 class cFwUpdater : public QObject {
     Q_OBJECT
     Q_PROPERTY(uint BootloaderAddress READ BootloaderAddress WRITE setBootloaderAddress)
@@ -20,12 +35,32 @@ class cFwUpdater : public QObject {
 
 public:
     static constexpr uint32_t PageSize = 4096;
+    static constexpr int HeaderBytes = 16;
+    static constexpr int FirstPacketBytes = 496;
+    static constexpr int PacketBytes = 450;
+    static constexpr uint32_t SlotAddress = 0x190000;
+    static constexpr uint32_t SlotDistance = 0x70000;
+    static constexpr uint32_t FlashStart = 0x08000000;
 
     explicit cFwUpdater(QObject* parent = nullptr);
 
     // Reads the file and patches it for the bootloader at BootloaderAddress;
     // true when the image is ready to send. On false RefusalText() says why.
     bool OpenFile(const QString& fileName);
+
+    // Sends the first page of the prepared image; false (and nothing sent)
+    // when no image is prepared.
+    bool StartUpdate();
+    // The last packet of a page was answered: the next page, or the read-back
+    // and the checksum command after the last.
+    void SendNextPage();
+    void CountError();
+    void FinishUpdate();
+    // The link that carried the update is gone: nothing more will answer.
+    void LinkLost();
+    // A reply of the firmware commands; the update's own replies count only
+    // while an update runs.
+    FwReplyAction TakeReply(uint cmd, const uint8_t* data, uint size);
 
     uint BootloaderAddress() const { return bootloaderAddress; }
     void setBootloaderAddress(uint address) { bootloaderAddress = address | 0x08000000u; }
@@ -45,6 +80,7 @@ public:
     uint16_t BuildDate() const { return buildDate; }
     uint32_t TotalPages() const { return totalPages; }
     uint32_t PageIndex() const { return pageIndex; }
+    uint32_t ErrorCount() const { return errorCount; }
     QString RefusalText() const { return refusal; }
     // Where the last prepared image was written; empty when none was.
     QString ImageFilePath() const { return imageFilePath; }
@@ -52,10 +88,20 @@ public:
 signals:
     // The window shows the box and returns once it is closed.
     void MessageRequested(const FwMessage& message);
+    void setProgressBar(int newValue);
+    void BootloaderInfo(QString Info);
+    void ApplicationInfo(QString Info);
+    void UpdateStarted();
+    void UpdateFinished(quint32 errors);
+    void BootloaderLogging(QString Logging);
+    // pData points into the updater; the link copies it before it returns.
+    void SendFwPacket(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
 
 private:
     bool Refuse(const QString& reason);
     void WriteImageFile();
+    void SendPage();
+    static QString RetryText(const QString& fault);
 
     cIntelHex image;
     uint16_t version = 0;
@@ -66,6 +112,9 @@ private:
     uint32_t pageIndex = 0;
     uint32_t imageNo = 1;
     bool running = false;
+    uint32_t errorCount = 0;
+    uint8_t pageHeader[HeaderBytes + FirstPacketBytes] = {};
+    uint8_t packetBuffer[PacketBytes] = {};
     QString refusal;
     QString imageFilePath;
 };

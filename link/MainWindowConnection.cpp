@@ -42,6 +42,7 @@ void MainWindow::ConnectionChange()
     NetconfValid = false;
 
     const ConnectionKind kind = DecideConnectionKind(links);
+    EndUpdateOnLinkChange(kind);
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
         DeviceSearch->hide();

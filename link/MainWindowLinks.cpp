@@ -1,5 +1,11 @@
 #include "app/MainWindow.h"
 
+#include <QTimer>
+#include <QtDebug>
+
+#include "firmware/cFwUpdater.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
@@ -18,7 +24,7 @@ LinkStates MainWindow::CurrentLinks() const
 
 bool MainWindow::FirmwareUpdateRunning() const
 {
-    return false;
+    return FwUpdate->IsUpdateRunning();
 }
 
 bool MainWindow::Gen1BootloaderUpdateRunning() const
@@ -30,6 +36,16 @@ bool MainWindow::Gen1BootloaderUpdateRunning() const
 // and not yet sent starts now.
 void MainWindow::StartPreparedUpdate()
 {
+    if (FwUpdate->FileOpened())
+        FwUpdate->StartUpdate();
+}
+
+// Only a second-generation bootloader carries an update; any other outcome of
+// a link change means its replies will not come, and live polling resumes.
+void MainWindow::EndUpdateOnLinkChange(ConnectionKind kind)
+{
+    if (kind != ConnectionKind::TcpBootloader && kind != ConnectionKind::UsbBootloaderGen2)
+        FwUpdate->LinkLost();
 }
 
 // The logged-day download takes these replies only while a download it
@@ -44,7 +60,47 @@ void MainWindow::ProcessDeleteReply(uint, const uint8_t*, uint)
 {
 }
 
-// The firmware updater acts on its replies only while an update runs.
-void MainWindow::ProcessUpdateReply(uint, const uint8_t*, uint)
+// The firmware updater acts on its replies only while an update runs. A box
+// is shown after this handler has returned: the link that delivered the reply
+// goes on ticking while the box is open.
+void MainWindow::ProcessUpdateReply(uint cmd, const uint8_t* data, uint size)
+{
+    const FwReplyAction action = FwUpdate->TakeReply(cmd, data, size);
+    if (action.flashInfoShown)
+        ui->lineEditFlashValue->setText(action.flashInfo);
+    const LinkStates links = CurrentLinks();
+    if (action.program && (links.usbBootloaderGen2 || links.tcpBootloader)) {
+        uint8_t imageNo[4];
+        const uint32_t n = UsbBootGen2->ImageNo();
+        for (int i = 0; i < 4; ++i)
+            imageNo[i] = uint8_t(n >> (8 * i));
+        StoreMsgInTxBuff(cmdFwProgramStmFlash, imageNo, int(sizeof imageNo), false);
+    }
+    if (!action.boxShown)
+        return;
+    QTimer::singleShot(0, this, [this, action] {
+        ShowFwMessage(action.box);
+        if (action.finishAfterBox)
+            FwUpdate->FinishUpdate();
+        if (action.restartAfterBox)
+            RestartUpdatedDevice();
+    });
+}
+
+void MainWindow::RestartUpdatedDevice()
+{
+    const LinkStates links = CurrentLinks();
+    if (links.usbBootloaderGen2 || links.tcpBootloader)
+        StoreMsgInTxBuff(CmdReboot, nullptr, 0, false);
+    if (links.tcpConnected)
+        TcpLink->disconnectFromHost(500);
+}
+
+bool MainWindow::PrepareGen1Update(const QString&)
+{
+    return false;
+}
+
+void MainWindow::StartGen1Update()
 {
 }

@@ -5,10 +5,14 @@
 #include "sim/ApplicationModel.h"
 #include "sim/Gen2Board.h"
 
+class Gen2BootloaderModel;
+
 // Second-generation (mkII) application firmware (USB 0x0483:0x0003; the same
 // firmware answers over TCP). Adds what the board holds for both firmwares:
 // the 112-byte network record, the two image slots of the serial flash, the
-// bootloader address and the serial-flash description.
+// bootloader address and the serial-flash description. Command 7 restarts it
+// into its bootloader: the front end then serves a bootloader model in its
+// place, which restarts into this application after an update.
 class Gen2ApplicationModel : public ApplicationModel, public Gen2Board {
     Q_OBJECT
 
@@ -21,6 +25,14 @@ public:
     QString UsbProduct() const override { return QStringLiteral("Kavrin mkII"); }
 
     QString usbSerial = QStringLiteral("KM24000042");
+
+    // Runs again after the bootloader: the same board, and the application
+    // the bootloader's flash now holds. Its own records stay as they were.
+    void TakeOver(const Gen2BootloaderModel& bootloader);
+
+signals:
+    // Command 7; no reply leaves.
+    void BootloaderRequested();
 
 protected:
     bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;

@@ -5,6 +5,7 @@
 #include <QDateTime>
 
 #include "link/Commands.h"
+#include "sim/Gen2ApplicationModel.h"
 #include "sim/SimRecords.h"
 
 namespace {
@@ -34,6 +35,18 @@ Gen2BootloaderModel::Gen2BootloaderModel(QObject* parent)
 {
     // The application the board came with: code of its own, its block at the
     // end of the application flash.
+    flash = QByteArray(FlashBytes(), '\0');
+    for (int i = 0; i < flash.size(); ++i)
+        flash[i] = char(0xA0 ^ (i >> 4));
+    flash.replace(flash.size() - BlockBytes, BlockBytes, RecordBytes(applicationInfo));
+}
+
+void Gen2BootloaderModel::TakeOver(const Gen2ApplicationModel& application)
+{
+    static_cast<Gen2Board&>(*this) = static_cast<const Gen2Board&>(application);
+    bootloaderInfo = application.bootloaderInfo;
+    applicationInfo = application.applicationInfo;
+    usbSerial = application.usbSerial;
     flash = QByteArray(FlashBytes(), '\0');
     for (int i = 0; i < flash.size(); ++i)
         flash[i] = char(0xA0 ^ (i >> 4));

@@ -9,6 +9,8 @@
 #include "sim/DeviceModel.h"
 #include "sim/Gen2Board.h"
 
+class Gen2ApplicationModel;
+
 // Second-generation (mkII) bootloader (USB 0x16D0:0x0E9B; the same firmware
 // answers over TCP). It tells itself apart by its text reply to the serial
 // number request, where an application answers 6 or 8 bytes, and answers the
@@ -50,6 +52,10 @@ public:
     };
 
     explicit Gen2BootloaderModel(QObject* parent = nullptr);
+
+    // Started by the application on command 7: the same board, and the
+    // application it ran in the processor flash.
+    void TakeOver(const Gen2ApplicationModel& application);
 
     unsigned short UsbVendorId() const override { return 0x16D0; }
     unsigned short UsbProductId() const override { return 0x0E9B; }

@@ -919,6 +919,30 @@ Mervo
         <source>Try again please</source>
         <translation>Probeer opnieuw alstublieft</translation>
     </message>
+    <message>
+        <source>Open Hex File</source>
+        <translation>Hex-bestand openen</translation>
+    </message>
+    <message>
+        <source>Hex file (*.hex);;All Files (*)</source>
+        <translation>Hex-bestand (*.hex);;Alle bestanden (*)</translation>
+    </message>
+    <message>
+        <source>Caution</source>
+        <translation>Let op</translation>
+    </message>
+    <message>
+        <source>WARNING</source>
+        <translation>WAARSCHUWING</translation>
+    </message>
+    <message>
+        <source>No firmware file loaded</source>
+        <translation>Geen firmwarebestand geladen</translation>
+    </message>
+    <message>
+        <source>Make sure to select a firmware file (*.hex) first</source>
+        <translation>Kies eerst een firmwarebestand (*.hex)</translation>
+    </message>
 </context>
 <context>
     <name>QSoundPressureGraph</name>
@@ -1136,6 +1160,38 @@ Mervo
     <message>
         <source>the image does not fill whole pages below the bootloader</source>
         <translation>het image vult geen hele pagina's onder de bootloader</translation>
+    </message>
+    <message>
+        <source>Try again please</source>
+        <translation>Probeer opnieuw alstublieft</translation>
+    </message>
+    <message>
+        <source>Do not switch off power during update</source>
+        <translation>Schakel de voeding niet uit tijdens de update</translation>
+    </message>
+    <message>
+        <source>Update failed, checksum fault detected</source>
+        <translation>Update mislukt, checksumfout gevonden</translation>
+    </message>
+    <message>
+        <source>Update failed, erase fault detected</source>
+        <translation>Update mislukt, wisfout gevonden</translation>
+    </message>
+    <message>
+        <source>Update failed, programming fault detected</source>
+        <translation>Update mislukt, programmeerfout gevonden</translation>
+    </message>
+    <message>
+        <source>Update failed, unknown fault detected</source>
+        <translation>Update mislukt, onbekende fout gevonden</translation>
+    </message>
+    <message>
+        <source>Update finised</source>
+        <translation>Update afgerond</translation>
+    </message>
+    <message>
+        <source>Update succesfull, new application is started</source>
+        <translation>Update gelukt, de nieuwe applicatie wordt gestart</translation>
     </message>
 </context>
 <context>

@@ -25,17 +25,12 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
         auto app = std::make_unique<Gen2ApplicationModel>();
         app->deviceSerial = id.serial;
         app->usbSerial = usbSerial;
-        application = app.get();
-        board = app.get();
+        Serve(*app);
         model = std::move(app);
     } else {
         auto boot = std::make_unique<Gen2BootloaderModel>();
         boot->usbSerial = usbSerial;
-        bootloader = boot.get();
-        board = boot.get();
-        // Queued: the model is still answering the restart command.
-        connect(bootloader, &Gen2BootloaderModel::Restarting, this, &SimNetDevice::StartApplication,
-                Qt::QueuedConnection);
+        Serve(*boot);
         model = std::move(boot);
     }
     QStringList pairs;
@@ -52,23 +47,52 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
 
 SimNetDevice::~SimNetDevice() = default;
 
+// Queued: the model is still answering the command that restarts it.
+void SimNetDevice::Serve(Gen2ApplicationModel& app)
+{
+    application = &app;
+    bootloader = nullptr;
+    board = &app;
+    firmware = Firmware::Application;
+    connect(&app, &Gen2ApplicationModel::BootloaderRequested, this, &SimNetDevice::StartBootloader,
+            Qt::QueuedConnection);
+}
+
+void SimNetDevice::Serve(Gen2BootloaderModel& boot)
+{
+    bootloader = &boot;
+    application = nullptr;
+    board = &boot;
+    firmware = Firmware::Bootloader;
+    connect(&boot, &Gen2BootloaderModel::Restarting, this, &SimNetDevice::StartApplication, Qt::QueuedConnection);
+}
+
 void SimNetDevice::StartApplication()
 {
     if (bootloader == nullptr)
         return;
-    auto app = std::make_unique<Gen2ApplicationModel>();
-    static_cast<Gen2Board&>(*app) = static_cast<const Gen2Board&>(*bootloader);
-    app->applicationInfo = bootloader->applicationInfo;
-    app->bootloaderInfo = bootloader->bootloaderInfo;
-    app->deviceSerial = identity.serial;
-    app->usbSerial = bootloader->usbSerial;
+    std::unique_ptr<Gen2ApplicationModel> app = std::move(formerApplication);
+    if (!app) {
+        app = std::make_unique<Gen2ApplicationModel>();
+        app->deviceSerial = identity.serial;
+    }
+    app->TakeOver(*bootloader);
     tcp->SetModel(*app);
     formerBootloader.reset(static_cast<Gen2BootloaderModel*>(model.release()));
-    bootloader = nullptr;
-    application = app.get();
-    board = app.get();
+    Serve(*app);
     model = std::move(app);
-    firmware = Firmware::Application;
+}
+
+void SimNetDevice::StartBootloader()
+{
+    if (application == nullptr)
+        return;
+    auto boot = std::make_unique<Gen2BootloaderModel>();
+    boot->TakeOver(*application);
+    tcp->SetModel(*boot);
+    formerApplication.reset(static_cast<Gen2ApplicationModel*>(model.release()));
+    Serve(*boot);
+    model = std::move(boot);
 }
 
 bool SimNetDevice::Start(const QHostAddress& address, quint16 tcpPort, quint16 udpPort)

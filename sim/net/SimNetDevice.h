@@ -60,11 +60,17 @@ private:
     // On the bootloader's restart: the application runs from the flash it
     // holds, on the same board, behind the same server.
     void StartApplication();
+    // On the application's command 7: the bootloader takes over the server.
+    void StartBootloader();
+    void Serve(Gen2ApplicationModel& app);
+    void Serve(Gen2BootloaderModel& boot);
 
     Firmware firmware;
     Identity identity;
     std::unique_ptr<DeviceModel> model;
     std::unique_ptr<Gen2BootloaderModel> formerBootloader;
+    // Kept while the bootloader runs, so its records survive the update.
+    std::unique_ptr<Gen2ApplicationModel> formerApplication;
     Gen2Board* board = nullptr;
     Gen2ApplicationModel* application = nullptr;
     Gen2BootloaderModel* bootloader = nullptr;

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "app/MainWindow.h"
+#include "firmware/cFwUpdater.h"
 #include "link/Commands.h"
 #include "link/Records.h"
 #include "link/UdpBroadcast.h"
@@ -61,6 +62,7 @@ public:
     cUsbHidLink* UsbBootGen2() { return w.UsbBootGen2.get(); }
     cTcpClient* TcpLink() { return w.TcpLink.get(); }
     UdpBroadcast* DeviceSearch() { return w.DeviceSearch.get(); }
+    cFwUpdater& Updater() { return *w.FwUpdate; }
 
     void ConnectionChange() { w.ConnectionChange(); }
     void PollingTickUsb() { w.PollingTimerUsb(); }

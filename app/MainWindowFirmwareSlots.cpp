@@ -1,0 +1,81 @@
+#include "app/MainWindow.h"
+
+#include <QMessageBox>
+
+#include "app/UserDialogs.h"
+#include "firmware/FwMessage.h"
+#include "firmware/cFwUpdater.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
+#include "link/cApplication.h"
+#include "link/cTcpClient.h"
+
+// Nothing is read yet: the update button prepares the file it names, so a
+// cancelled dialog leaves no file and the button warns.
+void MainWindow::on_pushButtonLoadHexFile_clicked()
+{
+    const QString name
+        = Dialogs().OpenFileName(this, tr("Open Hex File"), QStringLiteral("*.hex"), tr("Hex file (*.hex);;All Files (*)"));
+    ui->lineEditHexFileName->setText(name);
+}
+
+void MainWindow::on_pushButtonUpdateFirmware_clicked()
+{
+    const QString fileName = ui->lineEditHexFileName->text();
+    const LinkStates links = CurrentLinks();
+
+    if (links.usbBootloaderGen1 || links.usbApplicationGen1) {
+        if (!PrepareGen1Update(fileName)) {
+            NoFirmwareFileWarning();
+            return;
+        }
+        if (!links.usbBootloaderGen1)
+            UsbAppGen1->UsbStoreMsgInTxBuff(CmdStartBootloader, nullptr, 0, false);
+        StartGen1Update();
+        return;
+    }
+
+    if (!(links.usbBootloaderGen2 || links.usbApplicationGen2 || links.tcpApplication || links.tcpBootloader))
+        return;
+    if (!FwUpdate->OpenFile(fileName)) {
+        NoFirmwareFileWarning();
+        return;
+    }
+    if (links.usbBootloaderGen2 || links.tcpBootloader) {
+        FwUpdate->StartUpdate();
+        return;
+    }
+    // The prepared image starts by itself once the bootloader connects.
+    StoreMsgInTxBuff(CmdStartBootloader, nullptr, 0, false);
+    if (links.tcpConnected)
+        TcpLink->disconnectFromHost(500);
+}
+
+void MainWindow::UpdateStarted()
+{
+    ui->groupBoxFirmware->setEnabled(false);
+    ui->groupBoxNetwork->setEnabled(false);
+    ui->progressBarFirmwareUpdate->setValue(0);
+}
+
+void MainWindow::UpdateFinished()
+{
+    const LinkStates links = CurrentLinks();
+    ui->groupBoxFirmware->setEnabled(true);
+    // The first generation's network record cannot be written.
+    ui->groupBoxNetwork->setEnabled(!(links.usbBootloaderGen1 || links.usbApplicationGen1));
+    ui->progressBarFirmwareUpdate->setValue(0);
+}
+
+void MainWindow::ShowFwMessage(const FwMessage& message)
+{
+    Dialogs().Message(this, message.icon == FwMessage::Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical,
+                      message.title, message.text);
+}
+
+void MainWindow::NoFirmwareFileWarning()
+{
+    Dialogs().Message(this, QMessageBox::Warning, tr("Caution"),
+                      tr("WARNING") + QStringLiteral(" - ") + tr("No firmware file loaded") + QStringLiteral("\n\n")
+                          + tr("Make sure to select a firmware file (*.hex) first") + QStringLiteral("."));
+}
