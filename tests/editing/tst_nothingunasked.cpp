@@ -49,17 +49,29 @@ QList<int> StartWords()
     QList<int> values;
     for (int minute = 0; minute < 24 * 60; minute += 7)
         values << int(Bcd::FromTime(minute / 60, minute % 60, 0));
-    for (const uint32_t w : {Bcd::FromTime(0, 0, 0), Bcd::FromTime(0, 0, 30), Bcd::FromTime(0, 1, 0),
-                             Bcd::FromTime(8, 29, 0), Bcd::FromTime(8, 29, 59), Bcd::FromTime(8, 30, 0),
-                             Bcd::FromTime(8, 31, 0), Bcd::FromTime(17, 59, 0), Bcd::FromTime(18, 0, 0),
-                             Bcd::FromTime(23, 59, 0), Bcd::FromTime(23, 59, 59), 0x240000u, 0x006000u, 0x000060u,
-                             0x00FFFFu, 0x80000080u | Bcd::FromTime(12, 0, 0), 0x7FFFFFFFu})
+    for (const uint32_t w :
+         {Bcd::FromTime(0, 0, 0), Bcd::FromTime(0, 0, 30), Bcd::FromTime(0, 1, 0), Bcd::FromTime(8, 29, 0),
+          Bcd::FromTime(8, 29, 59), Bcd::FromTime(8, 30, 0), Bcd::FromTime(8, 31, 0), Bcd::FromTime(17, 59, 0),
+          Bcd::FromTime(18, 0, 0), Bcd::FromTime(23, 59, 0), Bcd::FromTime(23, 59, 59), 0x240000u, 0x006000u, 0x000060u,
+          0x00FFFFu, 0x80000080u | Bcd::FromTime(12, 0, 0), 0x7FFFFFFFu})
         values << int(w);
     return values;
 }
 
-const float MicValues[] = {-30.0f, -12.5f, -12.0f, -11.9f, -3.7f, -0.5f, 0.0f, 0.4f, 3.9f, 12.0f, 12.1f, 99.0f,
-                           std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+const float MicValues[] = {-30.0f,
+                           -12.5f,
+                           -12.0f,
+                           -11.9f,
+                           -3.7f,
+                           -0.5f,
+                           0.0f,
+                           0.4f,
+                           3.9f,
+                           12.0f,
+                           12.1f,
+                           99.0f,
+                           std::numeric_limits<float>::quiet_NaN(),
+                           std::numeric_limits<float>::infinity(),
                            -std::numeric_limits<float>::infinity()};
 
 // Presses and releases the mouse where it changes nothing (a slider's handle,
@@ -136,8 +148,8 @@ void tst_nothingunasked::refreshedParametersAreNeverWritten_data()
             {"comboFilter_" + n});
         row(qPrintable("response " + n), [k](typeParamData& p, int v) { p.display[k].response = uint8_t(v); }, bytes,
             {"comboBoxResponse_" + n, "spinBoxLeq_" + n, "horizontalSliderLeq_" + n});
-        row(qPrintable("Leq period " + n), [k](typeParamData& p, int v) { p.display[k].leqTime = uint8_t(v); },
-            bytes, {"spinBoxLeq_" + n, "horizontalSliderLeq_" + n});
+        row(qPrintable("Leq period " + n), [k](typeParamData& p, int v) { p.display[k].leqTime = uint8_t(v); }, bytes,
+            {"spinBoxLeq_" + n, "horizontalSliderLeq_" + n});
         row(qPrintable("green/yellow " + n), [k](typeParamData& p, int v) { p.display[k].thresholdGrYe = uint8_t(v); },
             bytes, {"horizontalSliderGrYe_" + n, "spinBoxGrYe_" + n, "horizontalSliderYeRd_" + n, "spinBoxYeRd_" + n});
         row(qPrintable("yellow/red " + n), [k](typeParamData& p, int v) { p.display[k].thresholdYeRd = uint8_t(v); },
@@ -145,18 +157,22 @@ void tst_nothingunasked::refreshedParametersAreNeverWritten_data()
     }
     const QStringList vu = {"horizontalSliderGrYe_4", "spinBoxGrYe_4", "horizontalSliderYeRd_4", "spinBoxYeRd_4",
                             "checkBoxVuMeterLinked"};
-    row("VU green/yellow", [](typeParamData& p, int v) { p.vuThresholdGrYe = uint8_t(v); }, bytes, vu);
-    row("VU yellow/red", [](typeParamData& p, int v) { p.vuThresholdYeRd = uint8_t(v); }, bytes, vu);
-    row("VU linked", [](typeParamData& p, int v) { p.vuLinked = uint8_t(v); }, bytes, vu);
+    row(
+        "VU green/yellow", [](typeParamData& p, int v) { p.vuThresholdGrYe = uint8_t(v); }, bytes, vu);
+    row(
+        "VU yellow/red", [](typeParamData& p, int v) { p.vuThresholdYeRd = uint8_t(v); }, bytes, vu);
+    row(
+        "VU linked", [](typeParamData& p, int v) { p.vuLinked = uint8_t(v); }, bytes, vu);
     // Both thresholds of a row at once, also crossed over.
-    row("thresholds crossed", [](typeParamData& p, int v) {
-        p.display[0].thresholdGrYe = uint8_t(v);
-        p.display[0].thresholdYeRd = uint8_t(255 - v);
-    }, bytes, {"horizontalSliderGrYe_1", "spinBoxGrYe_1", "horizontalSliderYeRd_1", "spinBoxYeRd_1"});
+    row("thresholds crossed",
+        [](typeParamData& p, int v) {
+            p.display[0].thresholdGrYe = uint8_t(v);
+            p.display[0].thresholdYeRd = uint8_t(255 - v);
+        },
+        bytes, {"horizontalSliderGrYe_1", "spinBoxGrYe_1", "horizontalSliderYeRd_1", "spinBoxYeRd_1"});
     row("brightness", [](typeParamData& p, int v) { p.displayIllumination = uint16_t(v); }, Wide16(),
         {"horizontalSliderDisplayIllumination", "spinBoxDisplayIllumination", "checkBoxAutoAmbientLight"});
-    row("microphone correction",
-        [](typeParamData& p, int v) { p.micCorrection = MicValues[v]; },
+    row("microphone correction", [](typeParamData& p, int v) { p.micCorrection = MicValues[v]; },
         Range(0, int(sizeof MicValues / sizeof MicValues[0]) - 1),
         {"horizontalSliderMicrophoneCorrection", "spinBoxMicrophoneCorrection"});
     row("sanction time", [](typeParamData& p, int v) { p.sanctionTime = uint16_t(v); }, Wide16(),
@@ -171,13 +187,16 @@ void tst_nothingunasked::refreshedParametersAreNeverWritten_data()
     row("equaliser band 31", [](typeParamData& p, int v) { p.eqBand[30] = uint8_t(v); }, bytes, {"EqSlider_31"});
     for (int slot = 0; slot < 3; ++slot) {
         const QString n = QString::number(slot + 1);
-        row(qPrintable("Monday's start, slot " + n),
-            [slot](typeParamData& p, int v) { p.slotStart[0][slot] = uint32_t(v); }, StartWords(),
-            {"timeEditor_1"}, slot);
-        row(qPrintable("Monday's next start, slot " + n),
+        row(
+            qPrintable("Monday's start, slot " + n),
+            [slot](typeParamData& p, int v) { p.slotStart[0][slot] = uint32_t(v); }, StartWords(), {"timeEditor_1"},
+            slot);
+        row(
+            qPrintable("Monday's next start, slot " + n),
             [slot](typeParamData& p, int v) { p.slotStart[0][(slot + 1) % 3] = uint32_t(v); }, StartWords(),
             {"timeEditor_1"}, slot);
-        row(qPrintable("Sunday's correction, display 3, slot " + n),
+        row(
+            qPrintable("Sunday's correction, display 3, slot " + n),
             [slot](typeParamData& p, int v) { p.slotCorrection[2][6][slot] = int8_t(v); }, signedBytes,
             {"spinBoxReduction_21"}, slot);
     }
@@ -223,9 +242,9 @@ void tst_nothingunasked::refreshedNetworkIsNeverWritten_data()
 
     QTest::newRow("DHCP") << NetSet([](typeNetconfData& n, int v) { n.dhcp = uint8_t(v); }) << Range(0, 255);
     QTest::newRow("port") << NetSet([](typeNetconfData& n, int v) { n.port = uint16_t(v); }) << Wide16();
-    const QList<QByteArray> texts = {"",           "1.2.3",           "1.2.3.4.5",   "01.002.3.004", "0.0.0.0",
-                                     "300.1.1.1",  "999.999.999.999", "1..2.3",      "a.b.c.d",      "10.0.0.1",
-                                     "192.168.100.200", QByteArray("192.168.100.2001", 16)};
+    const QList<QByteArray> texts = {"",        "1.2.3",     "1.2.3.4.5",       "01.002.3.004",
+                                     "0.0.0.0", "300.1.1.1", "999.999.999.999", "1..2.3",
+                                     "a.b.c.d", "10.0.0.1",  "192.168.100.200", QByteArray("192.168.100.2001", 16)};
     const auto field = [texts](size_t offset) {
         return NetSet([offset, texts](typeNetconfData& n, int v) {
             char* at = reinterpret_cast<char*>(&n) + offset;
@@ -298,12 +317,10 @@ void tst_nothingunasked::wheelTurnIsStored_data()
     QTest::addColumn<int>("notches");
     QTest::addColumn<FieldRead>("field");
 
-    QTest::newRow("Leq slider") << "horizontalSliderLeq_2" << 2 << FieldRead([](const typeParamData& p) {
-        return int(p.display[1].leqTime);
-    });
-    QTest::newRow("Leq spin box") << "spinBoxLeq_3" << -3 << FieldRead([](const typeParamData& p) {
-        return int(p.display[2].leqTime);
-    });
+    QTest::newRow("Leq slider") << "horizontalSliderLeq_2" << 2
+                                << FieldRead([](const typeParamData& p) { return int(p.display[1].leqTime); });
+    QTest::newRow("Leq spin box") << "spinBoxLeq_3" << -3
+                                  << FieldRead([](const typeParamData& p) { return int(p.display[2].leqTime); });
     QTest::newRow("green/yellow slider") << "horizontalSliderGrYe_1" << -2 << FieldRead([](const typeParamData& p) {
         return int(p.display[0].thresholdGrYe);
     });
@@ -314,18 +331,16 @@ void tst_nothingunasked::wheelTurnIsStored_data()
                                        << FieldRead([](const typeParamData& p) { return int(p.micCorrection); });
     QTest::newRow("brightness slider") << "horizontalSliderDisplayIllumination" << -1
                                        << FieldRead([](const typeParamData& p) { return int(p.displayIllumination); });
-    QTest::newRow("sanction time spin box") << "spinBoxSanctionTime" << 2 << FieldRead([](const typeParamData& p) {
-        return int(p.sanctionTime / 16);
-    });
-    QTest::newRow("sanction delay slider") << "horizontalSliderSanctionDelay" << 2 << FieldRead([](const typeParamData& p) {
-        return int(p.sanctionDelay / 16);
-    });
-    QTest::newRow("equaliser band 5") << "EqSlider_5" << 1 << FieldRead([](const typeParamData& p) {
-        return int(p.eqBand[4]) - 12;
-    });
-    QTest::newRow("time-slot correction") << "spinBoxReduction_4" << -2 << FieldRead([](const typeParamData& p) {
-        return int(p.slotCorrection[0][1][0]);
-    });
+    QTest::newRow("sanction time spin box")
+        << "spinBoxSanctionTime" << 2 << FieldRead([](const typeParamData& p) { return int(p.sanctionTime / 16); });
+    QTest::newRow("sanction delay slider")
+        << "horizontalSliderSanctionDelay" << 2
+        << FieldRead([](const typeParamData& p) { return int(p.sanctionDelay / 16); });
+    QTest::newRow("equaliser band 5") << "EqSlider_5" << 1
+                                      << FieldRead([](const typeParamData& p) { return int(p.eqBand[4]) - 12; });
+    QTest::newRow("time-slot correction")
+        << "spinBoxReduction_4" << -2
+        << FieldRead([](const typeParamData& p) { return int(p.slotCorrection[0][1][0]); });
 }
 
 // A turn of the wheel over a control that has no focus changes what it shows;

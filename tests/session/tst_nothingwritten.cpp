@@ -51,8 +51,8 @@ int PassOverControls(typeParamData& w)
         for (int day = 0; day < SlotDays; ++day) {
             changed += ParameterEdit::SlotStart(w, day, slot, shown.days[day].start);
             for (int display = 0; display < 3; ++display)
-                changed += ParameterEdit::SlotCorrection(w, display, day, slot,
-                                                         ControlRange::Correction.Clamp(shown.days[day].corrections[display]));
+                changed += ParameterEdit::SlotCorrection(
+                    w, display, day, slot, ControlRange::Correction.Clamp(shown.days[day].corrections[display]));
         }
     }
     return changed;
@@ -93,10 +93,8 @@ void tst_nothingwritten::everyByteOfTheParameterRecord()
             typeParamData working = device;
             const int changed = PassOverControls(working);
             if (changed != 0 || !SameRecord(working, device))
-                QFAIL(qPrintable(QStringLiteral("byte %1 = %2: %3 commits changed the record")
-                                     .arg(offset)
-                                     .arg(value)
-                                     .arg(changed)));
+                QFAIL(qPrintable(
+                    QStringLiteral("byte %1 = %2: %3 commits changed the record").arg(offset).arg(value).arg(changed)));
             QVERIFY(!PlanAfterRefresh(working, device).parameters);
         }
     }

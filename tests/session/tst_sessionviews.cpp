@@ -61,64 +61,93 @@ void tst_sessionviews::parameterView_data()
     QTest::addColumn<ViewCheck>("check");
 
     const auto row = [](const char* name, ParamEdit edit, ViewCheck check) { QTest::newRow(name) << edit << check; };
-    row("weightings and responses", [](typeParamData& p) {
-        p.display[0].filter = 2;
-        p.display[1].response = 254;
-        p.display[2].response = 255;
-    }, [](const ParameterView& v) {
-        return v.filterIndex[0] == 2 && v.responseIndex[1] == 2 && v.responseIndex[2] == 3 && !v.leq[1].minutes
-            && v.leq[2].minutes && v.leq[1].enabled;
-    });
-    row("values no item carries", [](typeParamData& p) {
-        p.display[0].filter = 3;
-        p.display[0].response = 77;
-        p.theatreMode = 3;
-        p.daylightSaving = 2;
-        p.sanctionDisplay = 4;
-    }, [](const ParameterView& v) {
-        return v.filterIndex[0] == -1 && v.responseIndex[0] == -1 && v.leq[0].enabled && v.theatreIndex == -1
-            && v.daylightIndex == -1 && v.sanctionIndex == -1;
-    });
-    row("slow response has no period", [](typeParamData& p) { p.display[0].response = 16; },
+    row(
+        "weightings and responses",
+        [](typeParamData& p) {
+            p.display[0].filter = 2;
+            p.display[1].response = 254;
+            p.display[2].response = 255;
+        },
+        [](const ParameterView& v) {
+            return v.filterIndex[0] == 2 && v.responseIndex[1] == 2 && v.responseIndex[2] == 3 && !v.leq[1].minutes
+                && v.leq[2].minutes && v.leq[1].enabled;
+        });
+    row(
+        "values no item carries",
+        [](typeParamData& p) {
+            p.display[0].filter = 3;
+            p.display[0].response = 77;
+            p.theatreMode = 3;
+            p.daylightSaving = 2;
+            p.sanctionDisplay = 4;
+        },
+        [](const ParameterView& v) {
+            return v.filterIndex[0] == -1 && v.responseIndex[0] == -1 && v.leq[0].enabled && v.theatreIndex == -1
+                && v.daylightIndex == -1 && v.sanctionIndex == -1;
+        });
+    row(
+        "slow response has no period", [](typeParamData& p) { p.display[0].response = 16; },
         [](const ParameterView& v) { return !v.leq[0].enabled && !v.leq[0].minutes; });
-    row("periods outside the range", [](typeParamData& p) {
-        p.display[0].leqTime = 0;
-        p.display[1].leqTime = 200;
-    }, [](const ParameterView& v) { return v.leq[0].value == 1 && v.leq[1].value == 60; });
-    row("thresholds 60/85", [](typeParamData& p) {
-        p.display[0].thresholdGrYe = 60;
-        p.display[0].thresholdYeRd = 85;
-    }, [](const ParameterView& v) {
-        const ThresholdRowView& t = v.thresholds[0];
-        return t.yeRd == 85 && t.yeRdLimit == 61 && t.grYe == 60 && t.grYeLimit == 84;
-    });
-    row("limits modulo 256", [](typeParamData& p) {
-        p.vuThresholdGrYe = 255;
-        p.vuThresholdYeRd = 0;
-    }, [](const ParameterView& v) { return v.thresholds[3].yeRdLimit == 0 && v.thresholds[3].grYeLimit == 255; });
-    row("VU linked by any value but 0", [](typeParamData& p) { p.vuLinked = 2; },
+    row(
+        "periods outside the range",
+        [](typeParamData& p) {
+            p.display[0].leqTime = 0;
+            p.display[1].leqTime = 200;
+        },
+        [](const ParameterView& v) { return v.leq[0].value == 1 && v.leq[1].value == 60; });
+    row(
+        "thresholds 60/85",
+        [](typeParamData& p) {
+            p.display[0].thresholdGrYe = 60;
+            p.display[0].thresholdYeRd = 85;
+        },
+        [](const ParameterView& v) {
+            const ThresholdRowView& t = v.thresholds[0];
+            return t.yeRd == 85 && t.yeRdLimit == 61 && t.grYe == 60 && t.grYeLimit == 84;
+        });
+    row(
+        "limits modulo 256",
+        [](typeParamData& p) {
+            p.vuThresholdGrYe = 255;
+            p.vuThresholdYeRd = 0;
+        },
+        [](const ParameterView& v) { return v.thresholds[3].yeRdLimit == 0 && v.thresholds[3].grYeLimit == 255; });
+    row(
+        "VU linked by any value but 0", [](typeParamData& p) { p.vuLinked = 2; },
         [](const ParameterView& v) { return v.vuLinked && !v.vuThresholdsEnabled; });
-    row("sanction 175 and 16000", [](typeParamData& p) {
-        p.sanctionTime = 175;
-        p.sanctionDelay = 16000;
-    }, [](const ParameterView& v) { return v.sanctionTime == 10 && v.sanctionDelay == 360; });
-    row("microphone -3.7", [](typeParamData& p) { p.micCorrection = -3.7f; },
+    row(
+        "sanction 175 and 16000",
+        [](typeParamData& p) {
+            p.sanctionTime = 175;
+            p.sanctionDelay = 16000;
+        },
+        [](const ParameterView& v) { return v.sanctionTime == 10 && v.sanctionDelay == 360; });
+    row(
+        "microphone -3.7", [](typeParamData& p) { p.micCorrection = -3.7f; },
         [](const ParameterView& v) { return v.microphone == -3; });
-    row("microphone not a number", [](typeParamData& p) { p.micCorrection = std::numeric_limits<float>::quiet_NaN(); },
+    row(
+        "microphone not a number", [](typeParamData& p) { p.micCorrection = std::numeric_limits<float>::quiet_NaN(); },
         [](const ParameterView& v) { return v.microphone == 0; });
-    row("microphone beyond the range", [](typeParamData& p) { p.micCorrection = 40.0f; },
+    row(
+        "microphone beyond the range", [](typeParamData& p) { p.micCorrection = 40.0f; },
         [](const ParameterView& v) { return v.microphone == 12; });
-    row("brightness 150 is automatic", [](typeParamData& p) { p.displayIllumination = 150; },
+    row(
+        "brightness 150 is automatic", [](typeParamData& p) { p.displayIllumination = 150; },
         [](const ParameterView& v) { return v.automaticIllumination && v.illumination == 100; });
-    row("brightness 100 is not", [](typeParamData& p) { p.displayIllumination = 100; },
+    row(
+        "brightness 100 is not", [](typeParamData& p) { p.displayIllumination = 100; },
         [](const ParameterView& v) { return !v.automaticIllumination && v.illumination == 100; });
-    row("brightness 3", [](typeParamData& p) { p.displayIllumination = 3; },
+    row(
+        "brightness 3", [](typeParamData& p) { p.displayIllumination = 3; },
         [](const ParameterView& v) { return !v.automaticIllumination && v.illumination == 10; });
-    row("equaliser", [](typeParamData& p) {
-        p.eqBand[0] = 0;
-        p.eqBand[16] = 12;
-        p.eqBand[30] = 200;
-    }, [](const ParameterView& v) { return v.eq[0] == -12 && v.eq[16] == 0 && v.eq[30] == 12; });
+    row(
+        "equaliser",
+        [](typeParamData& p) {
+            p.eqBand[0] = 0;
+            p.eqBand[16] = 12;
+            p.eqBand[30] = 200;
+        },
+        [](const ParameterView& v) { return v.eq[0] == -12 && v.eq[16] == 0 && v.eq[30] == 12; });
 }
 
 void tst_sessionviews::parameterView()
@@ -141,61 +170,86 @@ void tst_sessionviews::commit_data()
         QTest::newRow(name) << device << commit << changes << field << stored;
     };
     const FieldRead leq2 = [](const typeParamData& p) { return int(p.display[1].leqTime); };
-    row("Leq period", none, [](typeParamData& p) { return ParameterEdit::Leq(p, 1, 40); }, true, leq2, 40);
-    row("the period shown for 0", [](typeParamData& p) { p.display[1].leqTime = 0; },
+    row(
+        "Leq period", none, [](typeParamData& p) { return ParameterEdit::Leq(p, 1, 40); }, true, leq2, 40);
+    row(
+        "the period shown for 0", [](typeParamData& p) { p.display[1].leqTime = 0; },
         [](typeParamData& p) { return ParameterEdit::Leq(p, 1, 1); }, false, leq2, 0);
     const FieldRead green1 = [](const typeParamData& p) { return int(p.display[0].thresholdGrYe); };
-    row("green/yellow", none, [](typeParamData& p) { return ParameterEdit::GrYe(p, 0, 84); }, true, green1, 84);
-    row("green/yellow shown for 200", [](typeParamData& p) { p.display[0].thresholdGrYe = 200; },
+    row(
+        "green/yellow", none, [](typeParamData& p) { return ParameterEdit::GrYe(p, 0, 84); }, true, green1, 84);
+    row(
+        "green/yellow shown for 200", [](typeParamData& p) { p.display[0].thresholdGrYe = 200; },
         [](typeParamData& p) { return ParameterEdit::GrYe(p, 0, 110); }, false, green1, 200);
-    row("green/yellow shown bounded", [](typeParamData& p) { p.display[0].thresholdGrYe = 99; },
+    row(
+        "green/yellow shown bounded", [](typeParamData& p) { p.display[0].thresholdGrYe = 99; },
         [](typeParamData& p) { return ParameterEdit::GrYe(p, 0, 94); }, false, green1, 99);
     const FieldRead vu = [](const typeParamData& p) { return int(p.vuLinked); };
-    row("VU linked from 0", none, [](typeParamData& p) { return ParameterEdit::VuLinked(p, true); }, true, vu, 1);
-    row("VU linked as 2 stays", [](typeParamData& p) { p.vuLinked = 2; },
+    row(
+        "VU linked from 0", none, [](typeParamData& p) { return ParameterEdit::VuLinked(p, true); }, true, vu, 1);
+    row(
+        "VU linked as 2 stays", [](typeParamData& p) { p.vuLinked = 2; },
         [](typeParamData& p) { return ParameterEdit::VuLinked(p, true); }, false, vu, 2);
-    row("VU unlinked from 2", [](typeParamData& p) { p.vuLinked = 2; },
+    row(
+        "VU unlinked from 2", [](typeParamData& p) { p.vuLinked = 2; },
         [](typeParamData& p) { return ParameterEdit::VuLinked(p, false); }, true, vu, 0);
     const FieldRead light = [](const typeParamData& p) { return int(p.displayIllumination); };
-    row("automatic ticked", none,
-        [](typeParamData& p) { return ParameterEdit::AutomaticIllumination(p, true, 80); }, true, light, 255);
-    row("automatic as 150 stays", [](typeParamData& p) { p.displayIllumination = 150; },
+    row(
+        "automatic ticked", none, [](typeParamData& p) { return ParameterEdit::AutomaticIllumination(p, true, 80); },
+        true, light, 255);
+    row(
+        "automatic as 150 stays", [](typeParamData& p) { p.displayIllumination = 150; },
         [](typeParamData& p) { return ParameterEdit::AutomaticIllumination(p, true, 100); }, false, light, 150);
-    row("automatic unticked", [](typeParamData& p) { p.displayIllumination = 150; },
+    row(
+        "automatic unticked", [](typeParamData& p) { p.displayIllumination = 150; },
         [](typeParamData& p) { return ParameterEdit::AutomaticIllumination(p, false, 40); }, true, light, 40);
-    row("brightness shown for 150", [](typeParamData& p) { p.displayIllumination = 150; },
+    row(
+        "brightness shown for 150", [](typeParamData& p) { p.displayIllumination = 150; },
         [](typeParamData& p) { return ParameterEdit::Illumination(p, 100); }, false, light, 150);
     const FieldRead delay = [](const typeParamData& p) { return int(p.sanctionDelay); };
-    row("sanction delay 90 s", none, [](typeParamData& p) { return ParameterEdit::SanctionDelay(p, 90); }, true, delay,
+    row(
+        "sanction delay 90 s", none, [](typeParamData& p) { return ParameterEdit::SanctionDelay(p, 90); }, true, delay,
         1440);
-    row("sanction delay shown for 175", [](typeParamData& p) { p.sanctionDelay = 175; },
+    row(
+        "sanction delay shown for 175", [](typeParamData& p) { p.sanctionDelay = 175; },
         [](typeParamData& p) { return ParameterEdit::SanctionDelay(p, 10); }, false, delay, 175);
     const FieldRead mic = [](const typeParamData& p) { return int(std::lround(p.micCorrection * 10)); };
-    row("microphone -12", none, [](typeParamData& p) { return ParameterEdit::Microphone(p, -12); }, true, mic, -120);
-    row("microphone shown for -3.7", [](typeParamData& p) { p.micCorrection = -3.7f; },
+    row(
+        "microphone -12", none, [](typeParamData& p) { return ParameterEdit::Microphone(p, -12); }, true, mic, -120);
+    row(
+        "microphone shown for -3.7", [](typeParamData& p) { p.micCorrection = -3.7f; },
         [](typeParamData& p) { return ParameterEdit::Microphone(p, -3); }, false, mic, -37);
     const FieldRead band31 = [](const typeParamData& p) { return int(p.eqBand[30]); };
-    row("equaliser -12", none, [](typeParamData& p) { return ParameterEdit::Equaliser(p, 30, -12); }, true, band31, 0);
-    row("equaliser band outside", none, [](typeParamData& p) { return ParameterEdit::Equaliser(p, 31, 1); }, false,
+    row(
+        "equaliser -12", none, [](typeParamData& p) { return ParameterEdit::Equaliser(p, 30, -12); }, true, band31, 0);
+    row(
+        "equaliser band outside", none, [](typeParamData& p) { return ParameterEdit::Equaliser(p, 31, 1); }, false,
         band31, int(SimRecords::Parameters().eqBand[30]));
     const FieldRead response1 = [](const typeParamData& p) { return int(p.display[0].response); };
-    row("response Leq minutes", none, [](typeParamData& p) { return ParameterEdit::Response(p, 0, 3); }, true,
+    row(
+        "response Leq minutes", none, [](typeParamData& p) { return ParameterEdit::Response(p, 0, 3); }, true,
         response1, 255);
-    row("response without item", none, [](typeParamData& p) { return ParameterEdit::Response(p, 0, -1); }, false,
+    row(
+        "response without item", none, [](typeParamData& p) { return ParameterEdit::Response(p, 0, -1); }, false,
         response1, 10);
     const FieldRead dst = [](const typeParamData& p) { return int(p.daylightSaving); };
-    row("daylight saving off", none, [](typeParamData& p) { return ParameterEdit::Daylight(p, 1); }, true, dst, 0);
+    row(
+        "daylight saving off", none, [](typeParamData& p) { return ParameterEdit::Daylight(p, 1); }, true, dst, 0);
     const FieldRead start = [](const typeParamData& p) { return int(p.slotStart[2][1]); };
-    row("start of slot 2 on Wednesday", none,
+    row(
+        "start of slot 2 on Wednesday", none,
         [](typeParamData& p) { return ParameterEdit::SlotStart(p, 2, 1, Bcd::FromTime(7, 30, 0)); }, true, start,
         int(Bcd::FromTime(7, 30, 0)));
-    row("start of day 8", none,
+    row(
+        "start of day 8", none,
         [](typeParamData& p) { return ParameterEdit::SlotStart(p, 7, 1, Bcd::FromTime(7, 30, 0)); }, false, start,
         int(Bcd::FromTime(8, 30, 0)));
     const FieldRead correction = [](const typeParamData& p) { return int(p.slotCorrection[1][2][1]); };
-    row("correction -10", none, [](typeParamData& p) { return ParameterEdit::SlotCorrection(p, 1, 2, 1, -10); }, true,
+    row(
+        "correction -10", none, [](typeParamData& p) { return ParameterEdit::SlotCorrection(p, 1, 2, 1, -10); }, true,
         correction, -10);
-    row("correction shown for -50", [](typeParamData& p) { p.slotCorrection[1][2][1] = -50; },
+    row(
+        "correction shown for -50", [](typeParamData& p) { p.slotCorrection[1][2][1] = -50; },
         [](typeParamData& p) { return ParameterEdit::SlotCorrection(p, 1, 2, 1, -30); }, false, correction, -50);
 }
 
@@ -228,20 +282,23 @@ void tst_sessionviews::sanctionText_data()
         p.display[1].response = 255;
         p.display[1].leqTime = 15;
         p.display[1].thresholdYeRd = 95;
-    }) << 1 << true << false << "95 dBA  Leq(15 min)" << true;
+    }) << 1 << true << false << "95 dBA  Leq(15 min)"
+                                            << true;
     QTest::newRow("slow, unweighted") << ParamEdit([](typeParamData& p) {
         p.display[0].filter = 2;
         p.display[0].response = 16;
         p.display[0].thresholdYeRd = 100;
-    }) << 0 << true << false << "100 dB" << true;
+    }) << 0 << true << false << "100 dB"
+                                      << true;
     QTest::newRow("Leq seconds, C-weighted") << ParamEdit([](typeParamData& p) {
         p.display[2].filter = 1;
         p.display[2].response = 254;
         p.display[2].leqTime = 30;
-    }) << 2 << true << false << "99 dBC  Leq(30 sec)" << true;
+    }) << 2 << true << false << "99 dBC  Leq(30 sec)"
+                                             << true;
     QTest::newRow("disabled") << ParamEdit([](typeParamData&) {}) << 3 << true << true << "" << false;
-    QTest::newRow("a device value past the items") << ParamEdit([](typeParamData&) {}) << 9 << true << true << ""
-                                                   << false;
+    QTest::newRow("a device value past the items")
+        << ParamEdit([](typeParamData&) {}) << 9 << true << true << "" << false;
     QTest::newRow("no item") << ParamEdit([](typeParamData&) {}) << -1 << false << false << "" << true;
 }
 
@@ -357,13 +414,12 @@ void tst_sessionviews::addressEdit_data()
 
     const QByteArray held("192.168.1.1");
     const QByteArray heldDns("192.168.1.1");
-    QTest::newRow("a new gateway, also the DNS") << "10.0.0.1" << int(NetworkEdit::Result::Stored)
-                                                 << QByteArray("10.0.0.1") << QByteArray("10.0.0.1");
+    QTest::newRow("a new gateway, also the DNS")
+        << "10.0.0.1" << int(NetworkEdit::Result::Stored) << QByteArray("10.0.0.1") << QByteArray("10.0.0.1");
     QTest::newRow("the held one") << "192.168.1.1" << int(NetworkEdit::Result::Unchanged) << held << heldDns;
     QTest::newRow("a group above 255") << "300.1.1.1" << int(NetworkEdit::Result::Refused) << held << heldDns;
     QTest::newRow("16 bytes") << "100.100.100.1000" << int(NetworkEdit::Result::Refused) << held << heldDns;
-    QTest::newRow("empty: the DNS keeps its own") << "" << int(NetworkEdit::Result::Stored) << QByteArray()
-                                                  << heldDns;
+    QTest::newRow("empty: the DNS keeps its own") << "" << int(NetworkEdit::Result::Stored) << QByteArray() << heldDns;
 }
 
 void tst_sessionviews::addressEdit()

@@ -17,6 +17,7 @@ class tst_slowdevice : public QObject {
 private slots:
     void editReachesASlowDeviceAfterLongPolling();
     void setRefusedByAFullRingGoesOutLater();
+    void livePollsDoNotPileUpOverUsb();
 };
 
 void tst_slowdevice::editReachesASlowDeviceAfterLongPolling()
@@ -69,6 +70,25 @@ void tst_slowdevice::setRefusedByAFullRingGoesOutLater()
     QCOMPARE(c.Tick(), QStringLiteral("30 21 20"));
     QCOMPARE(c.device->model.parameters.vuThresholdYeRd, edited);
     QCOMPARE(c.Tick(), QStringLiteral("30"));
+}
+
+void tst_slowdevice::livePollsDoNotPileUpOverUsb()
+{
+    ConnectedWindow<Gen2ApplicationModel> c;
+    QVERIFY(c.Ready());
+    SimFault slow;
+    slow.delayMs = 150;
+    c.device->model.SetFault(CmdGetLiveValues, slow);
+    c.device->model.ClearReceived();
+    for (int tick = 0; tick < 1200; ++tick)
+        c.probe.PollingTickUsb();
+    QVERIFY(Drain(c.probe, *c.device));
+    QCOMPARE(c.device->model.ReceivedCount(CmdGetLiveValues), 1);
+
+    const uint8_t edited = uint8_t(c.probe.Param().vuThresholdYeRd + 3);
+    c.probe.Param().vuThresholdYeRd = edited;
+    QCOMPARE(c.Tick(), QStringLiteral("30 21 20"));
+    QCOMPARE(c.device->model.parameters.vuThresholdYeRd, edited);
 }
 
 QTEST_MAIN(tst_slowdevice)
