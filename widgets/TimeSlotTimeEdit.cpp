@@ -1,5 +1,6 @@
 #include "widgets/TimeSlotTimeEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QWheelEvent>
 
@@ -114,6 +115,12 @@ bool TimeSlotTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != this && watched != lineEdit())
         return QTimeEdit::eventFilter(watched, event);
+    // A typed digit is the user's entry like a step: the limits hold again.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            ApplyLimits();
+    }
     if (IsCommitEvent(event))
         emit MouseUpEvent(TimeStamp, Day);
     return false;

@@ -257,6 +257,7 @@ void tst_timeslot::startOutsideTheLimitsIsShownAsItIs_data()
     QTest::newRow("midnight, minute up") << 0x000000u << int(KeyUp);
     QTest::newRow("midnight, minute down") << 0x000000u << int(KeyDown);
     QTest::newRow("past the maximum, minute down") << 0x120000u << int(KeyDown);
+    QTest::newRow("midnight, a digit typed") << 0x000000u << -1;
 }
 
 // The device's start shows as it is and a click commits it unchanged; the
@@ -279,7 +280,7 @@ void tst_timeslot::startOutsideTheLimitsIsShownAsItIs()
     QCOMPARE(day.stampCommits, QList<Stamp>{Stamp(start, 0)});
 
     day.FocusEditor(QDateTimeEdit::MinuteSection);
-    QTest::keyClick(day.editor, input == KeyUp ? Qt::Key_Up : Qt::Key_Down);
+    QTest::keyClick(day.editor, input == KeyUp ? Qt::Key_Up : input == KeyDown ? Qt::Key_Down : Qt::Key_5);
     // The step lands inside the limits.
     QVERIFY(day.editor->time() != Bcd::ToTime(start));
     QVERIFY(day.editor->time() >= QTime(0, 1) && day.editor->time() <= QTime(8, 29));
