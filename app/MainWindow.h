@@ -30,6 +30,7 @@ class clsEqSlider;
 class TimeSlotSpinBox;
 class TimeSlotTimeEdit;
 class UdpBroadcast;
+class cTcpLineEdit;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -88,7 +89,8 @@ private slots:
     // Connection supervision, command routing, polling and write-back
     // (link/MainWindowConnection.cpp).
     void ConnectionChange();
-    void StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    // False when the link refused the message or none is up.
+    bool StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
     void PollingTimerUsb();
     void PollingTimerTcp();
     void SavingTimerUsb();
@@ -185,7 +187,7 @@ private:
     void CommitGrYe(int row, int NewValue);
     void CommitYeRd(int row, int NewValue);
     void RefreshSanctionText();
-    static bool StoreAddress(char (&field)[16], const QString& text);
+    void ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16]);
     void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
 
 private:
@@ -217,6 +219,11 @@ private:
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
     void WriteBack(bool networkOnEveryLink);
+    // A message with this command is queued or in flight on the link the
+    // routing picks.
+    bool RoutePending(uint8_t cmd) const;
+    // A set command and its re-read (0: none), true once the link took both.
+    bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
     // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
