@@ -16,6 +16,7 @@
 #include "link/Records.h"
 
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QTimer;
 class Ui_MainWindow;
@@ -57,6 +58,25 @@ public:
     // ones again). The answerer must outlive its use by the window.
     void SetDialogs(UserDialogs* answerer);
     UserDialogs& Dialogs() const;
+
+protected:
+    // Retranslates the window on the language change (app/MainWindowLanguage.cpp).
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void LanguageChanged(int index);
+
+private:
+    // The remembered language and the language switch (app/MainWindowLanguage.cpp).
+    struct NetworkTexts {
+        QString ipAddress, gateway, subnet, dns, port, macAddress, deviceName;
+    };
+    void InitLanguage();
+    void LoadIniSettings();
+    void SaveIniSettings();
+    NetworkTexts ShownNetworkTexts() const;
+    void RestoreNetworkTexts(const NetworkTexts& shown);
+    void RestoreDeviceTexts();
 
 private slots:
     void ShowPageMenu(int index);
