@@ -145,7 +145,8 @@ void MainWindow::on_pushButtonLoadSettings_clicked()
 // restored record, and that reply refreshes the controls.
 void MainWindow::on_pushButtonDefaultParameters_clicked()
 {
-    if (Dialogs().Question(this, tr("Default settings"), tr("Do you want to load default settings") + QStringLiteral("?"),
+    if (Dialogs().Question(this, tr("Default settings"),
+                           tr("Do you want to load default settings") + QStringLiteral("?"),
                            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
         != QMessageBox::Ok)
         return;

@@ -114,8 +114,8 @@ void tst_defaultrestore::defaultSettingsOk()
     if (generation == 2)
         QTRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Netconf(), SimRecords::Network()), 15000);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(run->Find<QLineEdit>("lineEditIpAddress")->text(),
-                                  QStringLiteral("192.168.001.051"), 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(run->Find<QLineEdit>("lineEditIpAddress")->text(), QStringLiteral("192.168.001.051"),
+                                  15000);
     QCOMPARE(run->Find<QSlider>("horizontalSliderGrYe_2")->value(),
              int(SimRecords::Parameters().display[1].thresholdGrYe));
     QCOMPARE(ShownResult(*run->window), QStringLiteral("Default network conifguration restored"));

@@ -161,29 +161,27 @@ void tst_settingsfiles::load_data()
                                  << "";
     QTest::newRow("parameter byte") << Flipped(good, 3 + 16) << "Settings not restored due to crc fault."
                                     << "CRC error in parameter structure detected, crc file: " + Hex(good, 362) << "";
-    QTest::newRow("parameter crc byte")
-        << Flipped(good, 362) << "Settings not restored due to crc fault."
-        << "CRC error in parameter structure detected, crc file: " + Hex(Flipped(good, 362), 362) << "";
+    QTest::newRow("parameter crc byte") << Flipped(good, 362) << "Settings not restored due to crc fault."
+                                        << "CRC error in parameter structure detected, crc file: "
+            + Hex(Flipped(good, 362), 362)
+                                        << "";
     QTest::newRow("information version") << Damaged(good, 363, 4)
                                          << "Information not restored due to invalid structure version."
                                          << "Wrong typeInfoData version"
                                          << "param";
     QTest::newRow("information byte") << Flipped(good, 364 + 8) << "Information not restored due to crc fault."
-                                      << "CRC error in info structure detected, crc file: " + Hex(good, 515)
-                                      << "param";
+                                      << "CRC error in info structure detected, crc file: " + Hex(good, 515) << "param";
     QTest::newRow("network version") << Damaged(good, 516, 1)
                                      << "Network configuration not restored due to invalid structure version."
                                      << "Wrong typeNetconfData version"
                                      << "param info";
-    QTest::newRow("network byte") << Flipped(good, 517 + 90)
-                                  << "Network configuration not restored due to crc fault."
+    QTest::newRow("network byte") << Flipped(good, 517 + 90) << "Network configuration not restored due to crc fault."
                                   << "CRC error in network configuration structure detected, crc file: "
-            + Hex(good, 628)
-                                  << "param info";
-    QTest::newRow("network crc byte")
-        << Flipped(good, 628) << "Network configuration not restored due to crc fault."
-        << "CRC error in network configuration structure detected, crc file: " + Hex(Flipped(good, 628), 628)
-        << "param info";
+            + Hex(good, 628) << "param info";
+    QTest::newRow("network crc byte") << Flipped(good, 628) << "Network configuration not restored due to crc fault."
+                                      << "CRC error in network configuration structure detected, crc file: "
+            + Hex(Flipped(good, 628), 628)
+                                      << "param info";
 }
 
 void tst_settingsfiles::load()
@@ -207,8 +205,8 @@ void tst_settingsfiles::load()
         qWarning("%s holds %s", name, expected ? "not the file's record" : "a changed record");
         return false;
     };
-    QVERIFY(holds("param", SameRecord(c->probe.Param(), filed.param),
-                  SameRecord(c->probe.Param(), factory.parameters)));
+    QVERIFY(
+        holds("param", SameRecord(c->probe.Param(), filed.param), SameRecord(c->probe.Param(), factory.parameters)));
     QVERIFY(holds("info", SameRecord(c->probe.Info(), filed.info), SameRecord(c->probe.Info(), factory.information)));
     QVERIFY(holds("netconf", SameRecord(c->probe.Netconf(), filed.netconf),
                   SameRecord(c->probe.Netconf(), factory.network)));
@@ -337,8 +335,7 @@ void tst_settingsfiles::saveThatFailsLeavesNoFile()
     dialogs.fileNames = QStringList{fileName};
     Click(c->run, "pushButtonSaveSettings");
 
-    QCOMPARE(ShownResult(*c->run.window),
-             QStringLiteral("Settings not saved, file could not be written: ") + fileName);
+    QCOMPARE(ShownResult(*c->run.window), QStringLiteral("Settings not saved, file could not be written: ") + fileName);
     QCOMPARE(warnings.matching(QStringLiteral("on_pushButtonSaveSettings_clicked-> ")).size(), 1);
     QVERIFY(!QFileInfo::exists(place.filePath(left)));
     QCOMPARE(QDir(place.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
