@@ -102,6 +102,11 @@ private slots:
     void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
     // Every message from the device (link/MainWindowDispatch.cpp).
     void ProcessMsg(uint cmd, uint8_t* data, uint size);
+    // Settings files and the two default restores (link/MainWindowSettings.cpp).
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonLoadSettings_clicked();
+    void on_pushButtonDefaultParameters_clicked();
+    void on_pushButtonDefaultTimeSlots_clicked();
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
     void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
     uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);

@@ -912,6 +912,74 @@ Mervo
         <translation>Terug naar de fabrieksinstellingen</translation>
     </message>
     <message>
+        <source>Save settings file</source>
+        <translation>Instellingenbestand opslaan</translation>
+    </message>
+    <message>
+        <source>Open settings file</source>
+        <translation>Instellingenbestand openen</translation>
+    </message>
+    <message>
+        <source>Settings file</source>
+        <translation>Instellingenbestand</translation>
+    </message>
+    <message>
+        <source>Settings not saved, file could not be written</source>
+        <translation>Instellingen niet opgeslagen, bestand kon niet worden geschreven</translation>
+    </message>
+    <message>
+        <source>Information succesfull restored from file</source>
+        <translation>Informatie succesvol hersteld uit bestand</translation>
+    </message>
+    <message>
+        <source>Network configuration succesfull restored from file</source>
+        <translation>Netwerkconfiguratie succesvol hersteld uit bestand</translation>
+    </message>
+    <message>
+        <source>Settings not restored, no magic number detected</source>
+        <translation>Instellingen niet hersteld, geen magisch getal gevonden</translation>
+    </message>
+    <message>
+        <source>Settings not restored, file has newer structure version</source>
+        <translation>Instellingen niet hersteld, bestand heeft een nieuwere structuurversie</translation>
+    </message>
+    <message>
+        <source>Settings not restored due to invalid structure version</source>
+        <translation>Instellingen niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Settings not restored, file is too short</source>
+        <translation>Instellingen niet hersteld, bestand is te kort</translation>
+    </message>
+    <message>
+        <source>Settings not restored due to crc fault</source>
+        <translation>Instellingen niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Information not restored due to invalid structure version</source>
+        <translation>Informatie niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Information not restored due to crc fault</source>
+        <translation>Informatie niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Network configuration not restored due to invalid structure version</source>
+        <translation>Netwerkconfiguratie niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Network configuration not restored due to crc fault</source>
+        <translation>Netwerkconfiguratie niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Default TimeSlot settings</source>
+        <translation>Standaard tijdslotinstellingen</translation>
+    </message>
+    <message>
+        <source>Do you want to load default timeslot settings</source>
+        <translation>Wilt u de standaard tijdslotinstellingen laden</translation>
+    </message>
+    <message>
         <source>Update finised</source>
         <translation>Update afgerond</translation>
     </message>
