@@ -59,7 +59,7 @@ LoggedDayDownload::BlockAction LoggedDayDownload::TakeBlock(int from, bool valid
         return BlockAction::Ignore;
     if (!validMarker) {
         Stop();
-        return BlockAction::Ignore;
+        return BlockAction::EndOfDay;
     }
     ++blocks;
     if (blocks >= MaxHourBlocks) {

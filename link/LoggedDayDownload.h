@@ -19,7 +19,9 @@ public:
         Pushed, // a first-generation day asked for: legend and blocks come unasked
     };
 
-    enum class BlockAction { Ignore, Store, StoreAndAskNext };
+    // Ignore: no download of that link waits for a block; EndOfDay: the
+    // block's marker ends the day it was asked for.
+    enum class BlockAction { Ignore, EndOfDay, Store, StoreAndAskNext };
 
     // link tells the links apart; replies count only from the same value.
     void AskedDay(int link);

@@ -162,9 +162,10 @@ void MainWindow::TakeGraphSamples(const uint8_t* data, uint size)
 
     const LoggedDayDownload::BlockAction action =
         Download.TakeBlock(ReplyLink(), block.marker == GraphHourBlock::ValidMarker);
+    if (action == LoggedDayDownload::BlockAction::EndOfDay)
+        return;
     if (action == LoggedDayDownload::BlockAction::Ignore) {
-        if (Download.Current() != LoggedDayDownload::Step::Idle || block.marker == GraphHourBlock::ValidMarker)
-            qDebug("ProcessMsg-> CmdGraphSamples: no download waits for it");
+        qDebug("ProcessMsg-> CmdGraphSamples: no download waits for it");
         return;
     }
     ui->customPlot->AddGraphSamples(block);

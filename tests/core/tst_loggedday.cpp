@@ -224,8 +224,9 @@ void tst_loggedday::secondGenerationDay()
     QVERIFY(ask);
     for (int h = 0; h < 24; ++h)
         QCOMPARE(d.TakeBlock(LinkA, true), Action::StoreAndAskNext);
-    QCOMPARE(d.TakeBlock(LinkA, false), Action::Ignore);
+    QCOMPARE(d.TakeBlock(LinkA, false), Action::EndOfDay);
     QCOMPARE(d.Current(), Step::Idle);
+    QCOMPARE(d.TakeBlock(LinkA, true), Action::Ignore);
 
     // A legend that announces no blocks ends the day there.
     d.AskedDay(LinkA);

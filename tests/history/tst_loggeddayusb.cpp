@@ -413,6 +413,26 @@ void tst_loggeddayusb::printOnePage()
     const QByteArray content = PageContent(pdf);
     QVERIFY2(content.size() > 20000, qPrintable(QString::number(content.size())));
     QVERIFY(content.count(" l\n") > 1000);
+
+    // The graph's background (its screen size, 1000 x 500) is drawn under a
+    // scale that makes it as wide as the page inside the margins: the first
+    // transform maps device pixels to points and sets the margin.
+    const QList<QByteArray> page = content.left(content.indexOf(" cm")).simplified().split(' ');
+    QVERIFY(page.size() >= 6);
+    const double pointsPerPixel = page[page.size() - 6].toDouble();
+    const double margin = page[page.size() - 2].toDouble();
+    const int background = content.indexOf("0 0 1000 500 re");
+    QVERIFY(background > 0);
+    const QByteArray before = content.left(background);
+    const int cm = before.lastIndexOf(" cm");
+    const QList<QByteArray> graphScale =
+        before.mid(before.lastIndexOf('\n', cm) + 1, cm - before.lastIndexOf('\n', cm) - 1).simplified().split(' ');
+    QVERIFY(graphScale.size() == 6);
+    const double scale = graphScale[0].toDouble();
+    QCOMPARE(graphScale[3].toDouble(), scale);
+    const double printedWidth = 1000 * scale * pointsPerPixel;
+    QVERIFY2(qAbs(printedWidth + 2 * margin - box[2]) < 2.0, qPrintable(QString::number(printedWidth)));
+    QVERIFY(500 * scale * pointsPerPixel < box[3]);
 }
 
 void tst_loggeddayusb::deleteAll()
