@@ -14,8 +14,8 @@
 // cancelled dialog leaves no file and the button warns.
 void MainWindow::on_pushButtonLoadHexFile_clicked()
 {
-    const QString name
-        = Dialogs().OpenFileName(this, tr("Open Hex File"), QStringLiteral("*.hex"), tr("Hex file (*.hex);;All Files (*)"));
+    const QString name = Dialogs().OpenFileName(this, tr("Open Hex File"), QStringLiteral("*.hex"),
+                                                tr("Hex file (*.hex);;All Files (*)"));
     ui->lineEditHexFileName->setText(name);
 }
 

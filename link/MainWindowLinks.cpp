@@ -48,18 +48,6 @@ void MainWindow::EndUpdateOnLinkChange(ConnectionKind kind)
         FwUpdate->LinkLost();
 }
 
-// The logged-day download takes these replies only while a download it
-// started is pending.
-void MainWindow::ProcessLoggedDayReply(uint, const uint8_t*, uint)
-{
-}
-
-// The same for the deletion of logged data, which only the history and
-// calibration pages start.
-void MainWindow::ProcessDeleteReply(uint, const uint8_t*, uint)
-{
-}
-
 // The firmware updater acts on its replies only while an update runs. A box
 // is shown after this handler has returned: the link that delivered the reply
 // goes on ticking while the box is open.

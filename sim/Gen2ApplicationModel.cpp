@@ -1,5 +1,7 @@
 #include "sim/Gen2ApplicationModel.h"
 
+#include <QTimer>
+
 #include "link/Commands.h"
 #include "sim/Gen2BootloaderModel.h"
 
@@ -23,6 +25,18 @@ bool Gen2ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray& paylo
     if (cmd == CmdStartBootloader) {
         emit BootloaderRequested();
         reply = None();
+        return true;
+    }
+    const SimLoggedDays::Answer logged = loggedDays.Gen2(cmd, payload);
+    if (logged.handled) {
+        reply = logged.reply ? With(logged.payload) : None();
+        // What the device sends by itself follows its reply.
+        const QVector<SimMessage> after = logged.after;
+        if (!after.isEmpty())
+            QTimer::singleShot(0, this, [this, after] {
+                for (const SimMessage& m : after)
+                    SendUnsolicited(m.cmd, m.payload);
+            });
         return true;
     }
     const std::optional<QByteArray> answer = AnswerBoard(cmd, payload);

@@ -4,6 +4,7 @@
 
 #include "sim/ApplicationModel.h"
 #include "sim/Gen2Board.h"
+#include "sim/SimLoggedDays.h"
 
 class Gen2BootloaderModel;
 
@@ -25,6 +26,7 @@ public:
     QString UsbProduct() const override { return QStringLiteral("Kavrin mkII"); }
 
     QString usbSerial = QStringLiteral("KM24000042");
+    SimLoggedDays loggedDays = SimLoggedDays::Gen2Days();
 
     // Runs again after the bootloader: the same board, and the application
     // the bootloader's flash now holds. Its own records stay as they were.

@@ -110,8 +110,8 @@ int main(int argc, char** argv)
     const uint32_t bootloaderOffset = Pages * cFwUpdater::PageSize;
     const QString hex = dir.filePath(QStringLiteral("bench.hex"));
     if (!FirmwareFixture::SaveHex(hex, 0x08000000,
-                                  FirmwareFixture::Image(int(bootloaderOffset - cFwUpdater::PageSize), 0x20010000, 0x08000405, 0x0102,
-                                                         FirmwareFixture::May14th2024))) {
+                                  FirmwareFixture::Image(int(bootloaderOffset - cFwUpdater::PageSize), 0x20010000,
+                                                         0x08000405, 0x0102, FirmwareFixture::May14th2024))) {
         std::fprintf(stderr, "cannot write the image\n");
         return 1;
     }
@@ -187,8 +187,8 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "the USB update failed: %s\n", qPrintable(device.UpdateErrors().join("; ")));
                 return 1;
             }
-        const int reportsPerPage = Reports(cFwUpdater::HeaderBytes + cFwUpdater::FirstPacketBytes)
-            + 8 * Reports(cFwUpdater::PacketBytes);
+        const int reportsPerPage =
+            Reports(cFwUpdater::HeaderBytes + cFwUpdater::FirstPacketBytes) + 8 * Reports(cFwUpdater::PacketBytes);
         Print("USB", seconds, rounds, Pages * reportsPerPage * 1.0 / 1000.0);
     }
     return 0;

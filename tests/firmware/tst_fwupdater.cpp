@@ -41,9 +41,10 @@ private:
         int started = 0;
         Bench()
         {
-            QObject::connect(&updater, &cFwUpdater::SendFwPacket, [this](uint8_t cmd, uint8_t* data, int size, bool wait) {
-                sent.append({cmd, QByteArray(reinterpret_cast<const char*>(data), size), wait});
-            });
+            QObject::connect(&updater, &cFwUpdater::SendFwPacket,
+                             [this](uint8_t cmd, uint8_t* data, int size, bool wait) {
+                                 sent.append({cmd, QByteArray(reinterpret_cast<const char*>(data), size), wait});
+                             });
             QObject::connect(&updater, &cFwUpdater::setProgressBar, [this](int v) { progress.append(v); });
             QObject::connect(&updater, &cFwUpdater::UpdateFinished, [this](quint32 e) { finished.append(e); });
             QObject::connect(&updater, &cFwUpdater::UpdateStarted, [this] { ++started; });
@@ -90,9 +91,9 @@ bool tst_fwupdater::Prepare(cFwUpdater& updater, int pages)
 {
     const QString hex = dir.filePath(QStringLiteral("app%1.hex").arg(pages));
     // The image fills the flash up to the bootloader once its block is moved there.
-    if (!FirmwareFixture::SaveHex(hex, 0x08000000,
-                                  FirmwareFixture::Image(pages * 4096 - 100, 0x20010000, 0x08000405, 0x0206,
-                                                         FirmwareFixture::May14th2024)))
+    if (!FirmwareFixture::SaveHex(
+            hex, 0x08000000,
+            FirmwareFixture::Image(pages * 4096 - 100, 0x20010000, 0x08000405, 0x0206, FirmwareFixture::May14th2024)))
         return false;
     updater.setBootloaderAddress(uint(pages) * 4096);
     return updater.OpenFile(hex) && updater.TotalPages() == uint32_t(pages);

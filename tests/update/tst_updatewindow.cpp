@@ -97,6 +97,15 @@ void VerifyUpload(const DeviceModel& boot, const QByteArray& image, const QVecto
             QCOMPARE(m.payload, U32(1));
 }
 
+QVector<ScriptedDialogs::Asked> Boxes(const ScriptedDialogs& dialogs)
+{
+    QVector<ScriptedDialogs::Asked> boxes;
+    for (const ScriptedDialogs::Asked& a : dialogs.asked)
+        if (a.kind == QLatin1String("message"))
+            boxes.append(a);
+    return boxes;
+}
+
 QVector<int> Changes(const QSignalSpy& spy)
 {
     QVector<int> values;
@@ -116,8 +125,8 @@ void tst_updatewindow::initTestCase()
 static QString HexFile(const QTemporaryDir& dir, const char* name, int bytes = (Pages - 1) * 4096)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
-    FirmwareFixture::SaveHex(path, 0x08000000,
-                             FirmwareFixture::Image(bytes, 0x20010000, 0x08000405, 0x0309, FirmwareFixture::May14th2024));
+    FirmwareFixture::SaveHex(
+        path, 0x08000000, FirmwareFixture::Image(bytes, 0x20010000, 0x08000405, 0x0309, FirmwareFixture::May14th2024));
     return path;
 }
 
@@ -132,10 +141,11 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
 
     const QString hex = HexFile(files, "usb.hex");
     w.Load(hex);
-    QCOMPARE(w.dialogs.fileDialogs.size(), 1);
-    QCOMPARE(w.dialogs.fileDialogs[0].caption, QStringLiteral("Open Hex File"));
-    QCOMPARE(w.dialogs.fileDialogs[0].directory, QStringLiteral("*.hex"));
-    QCOMPARE(w.dialogs.fileDialogs[0].filter, QStringLiteral("Hex file (*.hex);;All Files (*)"));
+    QCOMPARE(w.dialogs.asked.size(), 1);
+    QCOMPARE(w.dialogs.asked[0].kind, QStringLiteral("open"));
+    QCOMPARE(w.dialogs.asked[0].caption, QStringLiteral("Open Hex File"));
+    QCOMPARE(w.dialogs.asked[0].text, QStringLiteral("*.hex"));
+    QCOMPARE(w.dialogs.asked[0].filter, QStringLiteral("Hex file (*.hex);;All Files (*)"));
     QCOMPARE(w.Find<QLineEdit>("lineEditHexFileName")->text(), hex);
 
     QSignalSpy progress(w.Find<QProgressBar>("progressBarFirmwareUpdate"), &QProgressBar::valueChanged);
@@ -151,10 +161,10 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
 
     // The bootloader comes up in the application's place and the upload starts by itself.
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.boxes.size() == 1, 30000);
-    QCOMPARE(int(w.dialogs.boxes[0].icon), int(QMessageBox::Warning));
-    QCOMPARE(w.dialogs.boxes[0].title, QStringLiteral("Update finised"));
-    QCOMPARE(w.dialogs.boxes[0].text, QStringLiteral("Update succesfull, new application is started...."));
+    QTRY_VERIFY_WITH_TIMEOUT(Boxes(w.dialogs).size() == 1, 30000);
+    QCOMPARE(int(Boxes(w.dialogs)[0].icon), int(QMessageBox::Warning));
+    QCOMPARE(Boxes(w.dialogs)[0].caption, QStringLiteral("Update finised"));
+    QCOMPARE(Boxes(w.dialogs)[0].text, QStringLiteral("Update succesfull, new application is started...."));
     QVERIFY(runningWhileShown);
     QVERIFY(groupsHeldWhileShown);
 
@@ -202,8 +212,8 @@ void tst_updatewindow::tcpApplicationIsUpdatedEndToEnd()
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
 
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.boxes.size() == 1, Patience * 2);
-    QCOMPARE(w.dialogs.boxes[0].text, QStringLiteral("Update succesfull, new application is started...."));
+    QTRY_VERIFY_WITH_TIMEOUT(Boxes(w.dialogs).size() == 1, Patience * 2);
+    QCOMPARE(Boxes(w.dialogs)[0].text, QStringLiteral("Update succesfull, new application is started...."));
     QVERIFY(runningWhileShown);
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Application, 10000);
     QVERIFY(net.Settled(device));
@@ -215,15 +225,15 @@ void tst_updatewindow::tcpApplicationIsUpdatedEndToEnd()
     QCOMPARE(device.Application()->applicationInfo.version, uint16_t(0x0309));
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
     QVERIFY(w.GroupsEnabled());
-    QCOMPARE(w.dialogs.boxes.size(), 1);
+    QCOMPARE(Boxes(w.dialogs).size(), 1);
 }
 
 void tst_updatewindow::failuresEndWithTheirBox_data()
 {
-    QTest::addColumn<int>("failPage");      // -1: none
+    QTest::addColumn<int>("failPage"); // -1: none
     QTest::addColumn<bool>("checksumFault");
     QTest::addColumn<int>("programStatus");
-    QTest::addColumn<QString>("text");      // empty: no box
+    QTest::addColumn<QString>("text");       // empty: no box
     QTest::addColumn<QVector<int>>("after"); // what follows the pages
     const QVector<int> none{};
     QTest::newRow("page fault") << 1 << false << 0 << QString() << QVector<int>{cmdINFO_IMG2};
@@ -232,8 +242,7 @@ void tst_updatewindow::failuresEndWithTheirBox_data()
     const QVector<int> programmed{cmdINFO_IMG2, cmdFwCheckSum, cmdFwProgramStmFlash};
     QTest::newRow("program 1") << -1 << false << 1 << "Update failed, checksum fault detected" + Retry << programmed;
     QTest::newRow("program 2") << -1 << false << 2 << "Update failed, erase fault detected" + Retry << programmed;
-    QTest::newRow("program 3") << -1 << false << 3 << "Update failed, programming fault detected" + Retry
-                               << programmed;
+    QTest::newRow("program 3") << -1 << false << 3 << "Update failed, programming fault detected" + Retry << programmed;
     QTest::newRow("program 9") << -1 << false << 9 << "Update failed, unknown fault detected" + Retry << programmed;
 }
 
@@ -272,12 +281,12 @@ void tst_updatewindow::failuresEndWithTheirBox()
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
     VerifyUpload(boot, image, after);
     if (text.isEmpty()) {
-        QCOMPARE(w.dialogs.boxes.size(), 0);
+        QCOMPARE(Boxes(w.dialogs).size(), 0);
     } else {
-        QCOMPARE(w.dialogs.boxes.size(), 1);
-        QCOMPARE(int(w.dialogs.boxes[0].icon), int(QMessageBox::Critical));
-        QCOMPARE(w.dialogs.boxes[0].title, QStringLiteral("Update finised"));
-        QCOMPARE(w.dialogs.boxes[0].text, text);
+        QCOMPARE(Boxes(w.dialogs).size(), 1);
+        QCOMPARE(int(Boxes(w.dialogs)[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(Boxes(w.dialogs)[0].caption, QStringLiteral("Update finised"));
+        QCOMPARE(Boxes(w.dialogs)[0].text, text);
     }
     // Never restarted: the device stays in its bootloader for another try.
     QCOMPARE(boot.Restarts(), 0);
@@ -311,7 +320,7 @@ void tst_updatewindow::lostLinkEndsTheUpdateAndPollingResumes()
     w.probe.PollingTickUsb();
     QVERIFY(Drain(w.probe, app));
     QCOMPARE(app.model.ReceivedCount(CmdGetLiveValues), 1);
-    QCOMPARE(w.dialogs.boxes.size(), 0);
+    QCOMPARE(Boxes(w.dialogs).size(), 0);
 }
 
 void tst_updatewindow::noFileWarning_data()
@@ -350,12 +359,13 @@ void tst_updatewindow::noFileWarning()
     boot.ClearReceived();
     w.Update();
     QStringList shown;
-    for (const ScriptedDialogs::Box& b : w.dialogs.boxes)
-        shown << b.title;
+    for (const ScriptedDialogs::Asked& b : Boxes(w.dialogs))
+        shown << b.caption;
     QCOMPARE(shown, titles);
-    const ScriptedDialogs::Box& warning = w.dialogs.boxes.last();
+    const ScriptedDialogs::Asked warning = Boxes(w.dialogs).last();
     QCOMPARE(int(warning.icon), int(QMessageBox::Warning));
-    QCOMPARE(warning.text, QStringLiteral("WARNING - No firmware file loaded\n\nMake sure to select a firmware file (*.hex) first."));
+    QCOMPARE(warning.text,
+             QStringLiteral("WARNING - No firmware file loaded\n\nMake sure to select a firmware file (*.hex) first."));
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
     QCOMPARE(Commands(boot), QString());
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
@@ -368,7 +378,7 @@ void tst_updatewindow::nothingConnectedNothingHappens()
     UpdateWindow w(run);
     w.Load(HexFile(files, "alone.hex"));
     w.Update();
-    QCOMPARE(w.dialogs.boxes.size(), 0);
+    QCOMPARE(Boxes(w.dialogs).size(), 0);
     QVERIFY(!w.probe.Updater().FileOpened());
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
 }
