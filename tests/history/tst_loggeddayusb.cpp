@@ -1,3 +1,5 @@
+#include <type_traits>
+
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -41,6 +43,12 @@ template <typename Model> struct UsbHistory {
     // the queue is empty only once no reply asks for more.
     bool Settle()
     {
+        // A first-generation device sends its day by itself, one message
+        // after another: the bus can be empty between two of them.
+        if constexpr (std::is_same_v<Model, Gen1ApplicationModel>) {
+            if (!QTest::qWaitFor([this] { return !model().SendingDay(); }, 30000))
+                return false;
+        }
         int before = -1;
         for (int round = 0; round < 200 && before != model().Received().size(); ++round) {
             before = model().Received().size();
