@@ -18,6 +18,7 @@
 #include "link/Records.h"
 
 class QComboBox;
+class QEvent;
 class QLineEdit;
 class QPrinter;
 class QTimer;
@@ -32,6 +33,7 @@ class clsEqSlider;
 class TimeSlotSpinBox;
 class TimeSlotTimeEdit;
 class UdpBroadcast;
+class cTcpLineEdit;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -61,6 +63,25 @@ public:
     void SetDialogs(UserDialogs* answerer);
     UserDialogs& Dialogs() const;
 
+protected:
+    // Retranslates the window on the language change (app/MainWindowLanguage.cpp).
+    void changeEvent(QEvent* event) override;
+
+private slots:
+    void LanguageChanged(int index);
+
+private:
+    // The remembered language and the language switch (app/MainWindowLanguage.cpp).
+    struct NetworkTexts {
+        QString ipAddress, gateway, subnet, dns, port, macAddress, deviceName;
+    };
+    void InitLanguage();
+    void LoadIniSettings();
+    void SaveIniSettings();
+    NetworkTexts ShownNetworkTexts() const;
+    void RestoreNetworkTexts(const NetworkTexts& shown);
+    void RestoreDeviceTexts();
+
 private slots:
     void ShowPageMenu(int index);
     void ShowPageMenuControl(int index);
@@ -71,7 +92,8 @@ private slots:
     // Connection supervision, command routing, polling and write-back
     // (link/MainWindowConnection.cpp).
     void ConnectionChange();
-    void StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    // False when the link refused the message or none is up.
+    bool StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
     void PollingTimerUsb();
     void PollingTimerTcp();
     void SavingTimerUsb();
@@ -83,6 +105,11 @@ private slots:
     void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
     // Every message from the device (link/MainWindowDispatch.cpp).
     void ProcessMsg(uint cmd, uint8_t* data, uint size);
+    // Settings files and the two default restores (link/MainWindowSettings.cpp).
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonLoadSettings_clicked();
+    void on_pushButtonDefaultParameters_clicked();
+    void on_pushButtonDefaultTimeSlots_clicked();
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
     void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
     uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
@@ -168,7 +195,7 @@ private:
     void CommitGrYe(int row, int NewValue);
     void CommitYeRd(int row, int NewValue);
     void RefreshSanctionText();
-    static bool StoreAddress(char (&field)[16], const QString& text);
+    void ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16]);
     void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
 
 private:
@@ -200,6 +227,11 @@ private:
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
     void WriteBack(bool networkOnEveryLink);
+    // A message with this command is queued or in flight on the link the
+    // routing picks.
+    bool RoutePending(uint8_t cmd) const;
+    // A set command and its re-read (0: none), true once the link took both.
+    bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
     // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
