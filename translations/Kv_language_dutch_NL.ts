@@ -1003,6 +1003,22 @@ Mervo
         <source>Try again please</source>
         <translation>Probeer opnieuw alstublieft</translation>
     </message>
+    <message>
+        <source>Save file</source>
+        <translation>Bestand opslaan</translation>
+    </message>
+    <message>
+        <source>Comma separated values</source>
+        <translation>Door komma&apos;s gescheiden waarden</translation>
+    </message>
+    <message>
+        <source>Flash Erased</source>
+        <translation>Flash gewist</translation>
+    </message>
+    <message>
+        <source>Data in spi flash is deleted</source>
+        <translation>Gegevens in het SPI-flashgeheugen zijn verwijderd</translation>
+    </message>
 </context>
 <context>
     <name>QSoundPressureGraph</name>
