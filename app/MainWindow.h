@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractSocket>
+#include <QDate>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -13,11 +14,13 @@
 
 #include "link/ConnectionKind.h"
 #include "link/DiscoveryDatagram.h"
+#include "link/LoggedDayDownload.h"
 #include "link/Records.h"
 
 class QComboBox;
 class QEvent;
 class QLineEdit;
+class QPrinter;
 class QTimer;
 class Ui_MainWindow;
 class UIControls;
@@ -102,6 +105,11 @@ private slots:
     void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
     // Every message from the device (link/MainWindowDispatch.cpp).
     void ProcessMsg(uint cmd, uint8_t* data, uint size);
+    // Settings files and the two default restores (link/MainWindowSettings.cpp).
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonLoadSettings_clicked();
+    void on_pushButtonDefaultParameters_clicked();
+    void on_pushButtonDefaultTimeSlots_clicked();
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
     void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
     uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
@@ -279,4 +287,36 @@ private:
     QString IniPath;
 
     UserDialogs* DialogAnswerer = nullptr; // null: the real dialogs
+
+    // The history page's logged days: asking for a day, export, print and
+    // delete (app/MainWindowHistory.cpp); their replies come through
+    // ProcessLoggedDayReply and ProcessDeleteReply (link/MainWindowLoggedDay.cpp).
+private slots:
+    void on_pushButtonHistory_clicked();
+    void on_comboBoxLogData_currentIndexChanged(int index);
+    void on_dateEditSampleDate_userDateChanged(QDate date);
+    void on_pushButtonExportGraph_clicked();
+    void on_pushButtonPrintGraph_clicked();
+    void renderPlot(QPrinter* printer);
+    void on_pushButtonDeleteSamples_clicked();
+    void on_pushButtonDeleteSamples_2_clicked();
+
+private:
+    // Clears the graph and asks a first-generation device for the date
+    // field's day again; a language change calls it too.
+    void AskPickerDayAgain();
+    bool FirstGenerationLink() const;
+    bool SecondGenerationLink() const;
+    // The link a message sent now goes out on, and the link the reply being
+    // handled came in on (-1 for none), as Route values.
+    int LinkNow() const;
+    int ReplyLink() const;
+    void ClearLoggedDay();
+    void TakeDayList(const uint8_t* data, uint size);
+    void TakeSampleDay(const uint8_t* data, uint size);
+    void TakeGraphLegend(const uint8_t* data, uint size);
+    void TakeGraphSamples(const uint8_t* data, uint size);
+    void TakeSampleFileReply(uint cmd, const uint8_t* data, uint size);
+
+    LoggedDayDownload Download;
 };
