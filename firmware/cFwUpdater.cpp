@@ -71,7 +71,7 @@ bool cFwUpdater::OpenFile(const QString& fileName)
             return false;
         }
         if (bootloaderAddress - start > cIntelHex::MaxImageBytes)
-            return Refuse(tr("the bootloader address lies outside the device's flash"));
+            return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
         if ((bootloaderAddress - start) % PageSize != 0)
             return Refuse(tr("the image does not fill whole pages below the bootloader"));
         if (bootloaderAddress - last > 1) {

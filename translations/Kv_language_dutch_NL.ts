@@ -1160,4 +1160,89 @@ Mervo
         <translation>Fout: </translation>
     </message>
 </context>
+<context>
+    <name>cBootloader</name>
+    <message>
+        <source>the image is made of %1 separate pieces</source>
+        <translation>het image bestaat uit %1 losse delen</translation>
+    </message>
+    <message>
+        <source>the image is shorter than one page</source>
+        <translation>het image is korter dan één pagina</translation>
+    </message>
+    <message>
+        <source>the image does not start at the beginning of the flash (0x08000000)</source>
+        <translation>het image begint niet aan het begin van het flashgeheugen (0x08000000)</translation>
+    </message>
+    <message>
+        <source>the image reaches into sector 11, which holds the bootloader</source>
+        <translation>het image reikt tot in sector 11, waarin de bootloader staat</translation>
+    </message>
+</context>
+<context>
+    <name>cFwUpdater</name>
+    <message>
+        <source>the image is made of %1 separate pieces</source>
+        <translation>het image bestaat uit %1 losse delen</translation>
+    </message>
+    <message>
+        <source>the image is shorter than one page</source>
+        <translation>het image is korter dan één pagina</translation>
+    </message>
+    <message>
+        <source>ERROR! - Insufficient application flash memory for loaded image</source>
+        <translation>FOUT! - Onvoldoende flashgeheugen voor de applicatie van het geladen image</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Fout</translation>
+    </message>
+    <message>
+        <source>the image does not lie in the device's flash below the bootloader</source>
+        <translation>het image ligt niet in het flashgeheugen van het apparaat onder de bootloader</translation>
+    </message>
+    <message>
+        <source>the image does not fill whole pages below the bootloader</source>
+        <translation>het image vult geen hele pagina's onder de bootloader</translation>
+    </message>
+</context>
+<context>
+    <name>cIntelHex</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>regel %1: %2</translation>
+    </message>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>het bestand kan niet worden geopend</translation>
+    </message>
+    <message>
+        <source>the record does not start at the beginning of the line</source>
+        <translation>het record begint niet aan het begin van de regel</translation>
+    </message>
+    <message>
+        <source>the record holds a character that is not hexadecimal</source>
+        <translation>het record bevat een teken dat niet hexadecimaal is</translation>
+    </message>
+    <message>
+        <source>the record is truncated</source>
+        <translation>het record is afgebroken</translation>
+    </message>
+    <message>
+        <source>the byte count does not match the record's length</source>
+        <translation>het aantal bytes klopt niet met de lengte van het record</translation>
+    </message>
+    <message>
+        <source>the record's checksum is wrong</source>
+        <translation>de controlesom van het record is fout</translation>
+    </message>
+    <message>
+        <source>an address record must carry two bytes</source>
+        <translation>een adresrecord moet twee bytes bevatten</translation>
+    </message>
+    <message>
+        <source>the image is larger than any device's flash</source>
+        <translation>het image is groter dan het flashgeheugen van elk apparaat</translation>
+    </message>
+</context>
 </TS>

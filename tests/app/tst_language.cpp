@@ -165,6 +165,11 @@ void tst_language::selectorEntries()
     // Switching to another language does not translate the names.
     QVERIFY(SwitchTo(run, Dutch, QLocale(QLocale::Dutch, QLocale::Netherlands)));
     QCOMPARE(combo->itemText(0), QStringLiteral("Englisch"));
+
+    // The choice of the run is what the next start finds.
+    run.window.reset();
+    const QSettings ini(IniPath(run), QSettings::IniFormat);
+    QCOMPARE(ini.value(QStringLiteral("language")).toInt(), Dutch);
 }
 
 void tst_language::storedLanguage_data()

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 
 #include <QtTest>
@@ -6,6 +7,7 @@
 #include "firmware/cFwUpdater.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/HexWriter.h"
+#include "tests/support/LogCapture.h"
 
 using FirmwareFixture::PutWord;
 using FirmwareFixture::Word;
@@ -20,6 +22,7 @@ class tst_imageprep : public QObject {
 private slots:
     void initTestCase();
     void init();
+    void gen2Properties();
     void gen2MovesTheBlockAndPatches();
     void gen2ImageEndingAtTheBootloaderStaysInPlace();
     void gen2ImageNotBelowTheBootloader_data();
@@ -85,6 +88,27 @@ void tst_imageprep::init()
 {
     for (const QString& name : QDir(dir.path()).entryList({"*.bin"}))
         QVERIFY(QFile::remove(dir.filePath(name)));
+}
+
+void tst_imageprep::gen2Properties()
+{
+    cFwUpdater updater;
+    QCOMPARE(updater.property("BootloaderAddress").toUInt(), 0u);
+    QCOMPARE(updater.property("ImageNo").toUInt(), 1u);
+    QCOMPARE(updater.property("IsUpdateRunning").toBool(), false);
+    QCOMPARE(updater.property("FileOpened").toBool(), false);
+    QVERIFY(updater.setProperty("BootloaderAddress", 0x00060000u));
+    QCOMPARE(updater.BootloaderAddress(), 0x08060000u);
+    QVERIFY(updater.setProperty("ImageNo", 0u));
+    QCOMPARE(updater.ImageNo(), 0u);
+    updater.setImageNo(5);
+    QCOMPARE(updater.ImageNo(), 0u);
+    QVERIFY(updater.OpenFile(Hex(Flash, App(0x1000))));
+    QCOMPARE(updater.property("FileOpened").toBool(), true);
+    // The update clears it when it starts, so a later connect does not start it again.
+    QVERIFY(updater.setProperty("FileOpened", false));
+    QVERIFY(!updater.FileOpened());
+    QVERIFY(!updater.Image().FileOpened());
 }
 
 void tst_imageprep::gen2MovesTheBlockAndPatches()
@@ -259,6 +283,8 @@ void tst_imageprep::refusals_data()
     rows(2);
     QTest::newRow("gen-2 start off the page grid")
         << 2 << Hex(Flash + 0x100, App(0x1000)) << "the image does not fill whole pages below the bootloader";
+    QTest::newRow("gen-2 far below the flash")
+        << 2 << Hex(0x00000000, App(0x1000)) << "the image does not lie in the device's flash below the bootloader";
     rows(1);
     QTest::newRow("gen-1 into sector 11")
         << 1 << Hex(Flash, App(0xE4000)) << "the image reaches into sector 11, which holds the bootloader";
@@ -276,9 +302,15 @@ void tst_imageprep::refusals()
     const auto check = [&](auto& engine, auto fileOpened) {
         QVERIFY(engine.OpenFile(good));
         QVERIFY(fileOpened());
+        LogCapture log;
         QVERIFY(!engine.OpenFile(file));
         QVERIFY(!fileOpened());
         QVERIFY2(engine.RefusalText().startsWith(reason), qPrintable(engine.RefusalText()));
+        // The log says why as well.
+        const QString logged = reason == "the file cannot be opened" ? QStringLiteral("IntelHex-> Can't open hex file")
+                                                                     : engine.RefusalText();
+        QVERIFY2(std::any_of(log.lines.begin(), log.lines.end(), [&](const QString& l) { return l.endsWith(logged); }),
+                 qPrintable(log.lines.join('\n')));
     };
     if (generation == 2) {
         cFwUpdater updater;

@@ -73,6 +73,10 @@ void tst_intelhex::segments_data()
     QTest::addColumn<QVariantList>("probes");
     QTest::addColumn<int>("totalPages");
 
+    // Spelled out by hand, so the writer below cannot share a misreading with the reader.
+    QTest::newRow("hand-spelled records")
+        << QByteArray(":020000040800F2\n:10010000214601360121470136007EFE09D2190140\n:00000001FF\n") << 16
+        << "08000100+10" << QVariantList{0x08000100u, 0x21u, 0x08000109u, 0x00u, 0x0800010Fu, 0x01u} << 1;
     const QByteArray fill = Pattern(0x12344);
     QTest::newRow("16-byte records to 0x08012343, padded to 19 pages")
         << HexWriter().Data(0x08000000, fill, 16).End().Text() << 4096 << "08000000+13000"
