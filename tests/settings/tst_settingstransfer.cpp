@@ -13,9 +13,9 @@ namespace {
 // The commands that change a device, as "21 24 71", from index `from` on.
 QString Writes(const DeviceModel& model, int from)
 {
-    const QVector<int> writes{CmdSetParameters,  CmdFactoryParameters,  CmdSetInforMation,   CmdFactoryInformation,
-                              CmdSetTimeDate,    CmdSetSerialNumber,    CmdSetMicSerialNumber, CmdSetEthParameters,
-                              CmdFactoryEthParameters};
+    const QVector<int> writes{CmdSetParameters,      CmdFactoryParameters, CmdSetInforMation,
+                              CmdFactoryInformation, CmdSetTimeDate,       CmdSetSerialNumber,
+                              CmdSetMicSerialNumber, CmdSetEthParameters,  CmdFactoryEthParameters};
     QStringList parts;
     const QVector<SimMessage>& all = model.Received();
     for (int i = from; i < all.size(); ++i)
