@@ -268,16 +268,30 @@ void tst_simmodels::clockFollowsTheSetCommand()
     QCOMPARE(Ask(gen2, CmdSetTimeDate, RecordBytes(bad))[0].message.payload, QByteArray(1, '\1'));
 }
 
+// Each restore answers the status 0 and brings its record back to what the
+// device came with, on both generations.
 void tst_simmodels::factoryRestoreBringsTheDefaultsBack()
 {
+    Gen1ApplicationModel gen1;
     Gen2ApplicationModel gen2;
-    const typeParamData defaults = gen2.parameters;
-    gen2.parameters.display[1].thresholdGrYe = 31;
+    const typeParamData parameters = gen2.parameters;
+    const typeInfoData information = gen2.information;
+    const QByteArray network1 = RecordBytes(gen1.network);
+    const QByteArray network2 = RecordBytes(gen2.network);
+    for (ApplicationModel* model : {static_cast<ApplicationModel*>(&gen1), static_cast<ApplicationModel*>(&gen2)}) {
+        model->parameters.display[1].thresholdGrYe = 31;
+        model->information.reserved8[3] ^= 0x01;
+    }
+    gen1.network.ipAddress[3] = 99;
     gen2.network.dhcp = 1;
-    Ask(gen2, CmdFactoryParameters);
-    Ask(gen2, CmdFactoryEthParameters);
-    QVERIFY(SameRecord(gen2.parameters, defaults));
-    QCOMPARE(int(gen2.network.dhcp), 0);
+    for (ApplicationModel* model : {static_cast<ApplicationModel*>(&gen1), static_cast<ApplicationModel*>(&gen2)}) {
+        for (uint8_t cmd : {CmdFactoryParameters, CmdFactoryInformation, CmdFactoryEthParameters})
+            QCOMPARE(Ask(*model, cmd)[0].message.payload, QByteArray(1, '\0'));
+        QVERIFY(SameRecord(model->parameters, parameters));
+        QVERIFY(SameRecord(model->information, information));
+    }
+    QCOMPARE(RecordBytes(gen1.network), network1);
+    QCOMPARE(RecordBytes(gen2.network), network2);
 }
 
 void tst_simmodels::everyMessageIsRecordedInOrder()
