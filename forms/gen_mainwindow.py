@@ -8,11 +8,20 @@ the build compiles; after editing this script run
 
     python3 forms/gen_mainwindow.py
 
-and commit both. Standard library only.
+and commit both. The test suite runs
+
+    python3 forms/gen_mainwindow.py --check [FILE]
+
+which writes the form into a temporary folder, compares it with FILE
+(forms/mainwindow.ui unless given) and fails on any difference, so a hand
+edit of the .ui file or an edit of the script without a new .ui cannot go
+unnoticed. Standard library only.
 """
 
+import difflib
 import os
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 sys.dont_write_bytecode = True  # keep the source folder free of caches
@@ -926,8 +935,13 @@ CUSTOM_WIDGETS = (
 )
 
 
+SCRIPT = "forms/gen_mainwindow.py"
+
+
 def form():
     ui = ET.Element("ui", version="4.0")
+    ui.append(ET.Comment(" Written by %s; edit the script, not this file. "
+                         % SCRIPT))
     ET.SubElement(ui, "class").text = "MainWindow"
     window = widget(
         "QMainWindow", "MainWindow",
@@ -953,5 +967,40 @@ def form():
     return ui
 
 
+def check(committed):
+    """0 when the form written afresh equals the committed file, else 1."""
+    with tempfile.TemporaryDirectory() as folder:
+        fresh = os.path.join(folder, "mainwindow.ui")
+        write(form(), fresh)
+        with open(fresh, encoding="utf-8") as f:
+            want = f.read()
+    try:
+        with open(committed, encoding="utf-8") as f:
+            have = f.read()
+    except OSError as error:
+        print("%s: cannot read %s: %s" % (SCRIPT, committed, error),
+              file=sys.stderr)
+        return 1
+    if have == want:
+        return 0
+    diff = difflib.unified_diff(have.splitlines(True), want.splitlines(True),
+                                committed, "written by " + SCRIPT, n=2)
+    sys.stderr.writelines(list(diff)[:60])
+    print("%s: %s differs from what the script writes; run the script "
+          "and commit both" % (SCRIPT, committed), file=sys.stderr)
+    return 1
+
+
+def main(argv):
+    target = os.path.join(HERE, "mainwindow.ui")
+    if argv[:1] == ["--check"] and len(argv) <= 2:
+        return check(argv[1] if len(argv) == 2 else target)
+    if argv:
+        print("usage: gen_mainwindow.py [--check [FILE]]", file=sys.stderr)
+        return 2
+    write(form(), target)
+    return 0
+
+
 if __name__ == "__main__":
-    write(form(), os.path.join(HERE, "mainwindow.ui"))
+    sys.exit(main(sys.argv[1:]))

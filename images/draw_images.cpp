@@ -2,7 +2,13 @@
 // argument. The PNG files in this folder were made with it; run it again
 // only when the artwork is meant to change.
 //   kv_draw_images images/
+// With --check it draws them into a temporary folder instead and fails when
+// any image in the folder given differs from its fresh drawing (the test
+// suite runs it on this folder), so the committed artwork cannot drift from
+// the program that made it.
+//   kv_draw_images --check images/
 #include <cstdio>
+#include <cstring>
 
 #include <QColor>
 #include <QDir>
@@ -14,6 +20,7 @@
 #include <QPainterPath>
 #include <QPen>
 #include <QString>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -115,6 +122,53 @@ bool save(const QImage& img, const QDir& dir, const char* name)
     return true;
 }
 
+struct Drawn {
+    const char* name;
+    QImage (*draw)();
+};
+
+const Drawn Images[] = {
+    {"mervo-logo.png", logo},
+    {"title-bar.png", titleBar},
+    {"subbullet.png", subBullet},
+    {"down-arrow.png", downArrow},
+};
+
+bool drawAll(const QDir& dir)
+{
+    bool ok = true;
+    for (const Drawn& image : Images)
+        ok = save(image.draw(), dir, image.name) && ok;
+    return ok;
+}
+
+// Compared as pixels read back from PNG files on both sides: the encoder's
+// byte choices are not the artwork.
+bool sameAsFresh(const QDir& committed)
+{
+    QTemporaryDir scratch;
+    if (!scratch.isValid() || !drawAll(QDir(scratch.path()))) {
+        std::fprintf(stderr, "cannot draw into a temporary folder\n");
+        return false;
+    }
+    bool same = true;
+    for (const Drawn& image : Images) {
+        const QString path = committed.filePath(QString::fromLatin1(image.name));
+        const QImage have(path);
+        const QImage want(QDir(scratch.path()).filePath(QString::fromLatin1(image.name)));
+        if (have.isNull()) {
+            std::fprintf(stderr, "%s: missing or unreadable\n", qPrintable(path));
+            same = false;
+        } else if (have.size() != want.size()
+                   || have.convertToFormat(QImage::Format_ARGB32) != want.convertToFormat(QImage::Format_ARGB32)) {
+            std::fprintf(stderr, "%s: differs from what kv_draw_images draws; run it and commit the images\n",
+                         qPrintable(path));
+            same = false;
+        }
+    }
+    return same;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -122,12 +176,13 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: %s [--check] FOLDER\n", argv[0]);
         return 2;
     }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const bool ok = save(logo(), dir, "mervo-logo.png") && save(titleBar(), dir, "title-bar.png")
-        && save(subBullet(), dir, "subbullet.png") && save(downArrow(), dir, "down-arrow.png");
-    return ok ? 0 : 1;
+    const QDir dir(QString::fromLocal8Bit(argv[argc - 1]));
+    if (check)
+        return sameAsFresh(dir) ? 0 : 1;
+    return drawAll(dir) ? 0 : 1;
 }
