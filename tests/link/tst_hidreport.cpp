@@ -130,12 +130,10 @@ void tst_hidreport::feed_data()
         << QStringList{"partial more", "acknowledge 20", "delivered 20:" + a.toHex() + "62"};
     QTest::newRow("nothing read") << R{QByteArray()} << QStringList{"ignored"};
     QTest::newRow("wrong marker") << R{wrongMarker} << QStringList{"ignored"};
-    QTest::newRow("commands 0 and 1") << R{Read(0, 0x11, "x"), Read(1, 0x00, {})}
-                                      << QStringList{"ignored", "ignored"};
+    QTest::newRow("commands 0 and 1") << R{Read(0, 0x11, "x"), Read(1, 0x00, {})} << QStringList{"ignored", "ignored"};
     QTest::newRow("lone last packet") << R{Read(20, 0x22, "de")} << QStringList{"dropped: no message under way"};
-    QTest::newRow("continuation after delivery")
-        << R{Read(20, 0x11, "ab"), Read(20, 0x22, "de")}
-        << QStringList{"delivered 20:6162", "dropped: no message under way"};
+    QTest::newRow("continuation after delivery") << R{Read(20, 0x11, "ab"), Read(20, 0x22, "de")}
+                                                 << QStringList{"delivered 20:6162", "dropped: no message under way"};
     QTest::newRow("packet count 1 is a message under its own command")
         << R{Read(20, 0x11, "ab"), Read(30, 0x15, "cd")} << QStringList{"delivered 20:6162", "delivered 30:6364"};
     QTest::newRow("continuation taken whatever its command")
@@ -146,9 +144,8 @@ void tst_hidreport::feed_data()
                                    << QStringList{"partial more", "dropped: data count out of range"};
     QTest::newRow("data count above the bytes read")
         << R{Read(20, 0x21, a), shortRead} << QStringList{"partial more", "dropped: data count out of range"};
-    QTest::newRow("shorter than its header")
-        << R{Read(20, 0x21, a), Read(20, 0x22, {}).left(3)}
-        << QStringList{"partial more", "dropped: data count out of range"};
+    QTest::newRow("shorter than its header") << R{Read(20, 0x21, a), Read(20, 0x22, {}).left(3)}
+                                             << QStringList{"partial more", "dropped: data count out of range"};
     QTest::newRow("past 900 bytes") << tooLong << tooLongSteps;
     QTest::newRow("the rest of a dropped message is dropped too")
         << R{Read(20, 0x31, a), Read(20, 0x32, a, 99), Read(20, 0x33, "z"), Read(30, 0x11, "n")}
@@ -165,16 +162,15 @@ void tst_hidreport::feed()
     HidReport::Reassembly reassembly;
     QStringList got;
     for (const QByteArray& r : reports) {
-        const HidReport::Step step =
-            reassembly.Feed(reinterpret_cast<const uint8_t*>(r.constData()), int(r.size()));
+        const HidReport::Step step = reassembly.Feed(reinterpret_cast<const uint8_t*>(r.constData()), int(r.size()));
         QString text = QString::fromLatin1(OutcomeName(step.outcome));
         switch (step.outcome) {
         case HidReport::Outcome::Delivered:
-            text += QStringLiteral(" %1:%2")
-                        .arg(step.command)
-                        .arg(QString::fromLatin1(
-                            QByteArray(reinterpret_cast<const char*>(reassembly.Message()), reassembly.Length())
-                                .toHex()));
+            text +=
+                QStringLiteral(" %1:%2")
+                    .arg(step.command)
+                    .arg(QString::fromLatin1(
+                        QByteArray(reinterpret_cast<const char*>(reassembly.Message()), reassembly.Length()).toHex()));
             break;
         case HidReport::Outcome::Dropped:
             text += QStringLiteral(": ") + QString::fromLatin1(HidReport::DropReasonText(step.reason));
