@@ -90,12 +90,11 @@ void tst_devicereplies::calibrationButtons_data()
     QTest::addColumn<float>("measured");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("USB, pre-amplifier") << false << "pushButtonPreAmp" << 1.5f
-                                        << "Calibration preamplifier succesfull";
-    QTest::newRow("USB, microphone failed") << false << "pushButtonMicSensitivity" << 0.0f
-                                            << "Calibration microphone failed";
-    QTest::newRow("TCP, pre-amplifier failed") << true << "pushButtonPreAmp" << Nan()
-                                               << "Calibration preamplifier failed";
+    QTest::newRow("USB, pre-amplifier") << false << "pushButtonPreAmp" << 1.5f << "Calibration preamplifier succesfull";
+    QTest::newRow("USB, microphone failed")
+        << false << "pushButtonMicSensitivity" << 0.0f << "Calibration microphone failed";
+    QTest::newRow("TCP, pre-amplifier failed")
+        << true << "pushButtonPreAmp" << Nan() << "Calibration preamplifier failed";
     QTest::newRow("TCP, microphone") << true << "pushButtonMicSensitivity" << 0.0205f
                                      << "Calibration microphone succesfull";
 }
