@@ -114,9 +114,9 @@ void tst_generatedfiles::check()
         break;
     }
 
-    const Run run = form ? Start(QStringLiteral(KV_PYTHON),
-                                 {QStringLiteral(KV_FORM_GENERATOR), QStringLiteral("--check"), target})
-                         : Start(QStringLiteral(KV_IMAGE_GENERATOR), {QStringLiteral("--check"), target});
+    const Run run = form
+        ? Start(QStringLiteral(KV_PYTHON), {QStringLiteral(KV_FORM_GENERATOR), QStringLiteral("--check"), target})
+        : Start(QStringLiteral(KV_IMAGE_GENERATOR), {QStringLiteral("--check"), target});
     if (tamper == Tamper::None) {
         QVERIFY2(run.exitCode == 0, qPrintable(run.errors));
         return;
