@@ -54,6 +54,9 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     ui->setupUi(this);
 
     IniPath = iniPath;
+    // The catalogue is in place before any combo box is filled, so the
+    // fillers already write the chosen language.
+    InitLanguage();
 
     DebugMode = arguments.contains(QStringLiteral("-debug"));
     CalibrationMode = arguments.contains(QStringLiteral("-cal"));
@@ -138,6 +141,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
 
 MainWindow::~MainWindow()
 {
+    SaveIniSettings();
     // From here on no slot of the window may run: a link may report its loss
     // while it closes, and the form's edit widgets commit on the focus loss
     // that the window's end brings, when the window's members are gone.

@@ -1,16 +1,20 @@
 // Renders the main form offscreen: every content page beside the menu page
 // that leads to it, once enabled (lamp green) and once disabled (lamp red),
 // as PNG files for review. Run through scripts/render-form.sh.
-//   kv_render_form OUTPUT_FOLDER [--all]
+//   kv_render_form OUTPUT_FOLDER [--all] [--language NAME]
 // Without --all the groups the tool hides when started without switches
-// stay hidden, so the pages look as an installer sees them.
+// stay hidden, so the pages look as an installer sees them. --language
+// draws the form through the program's catalogue of that name ("dutch_NL"
+// for ":/translations/Kv_language_dutch_NL.qm"), in that language's locale.
 #include <cstdio>
 
 #include <QApplication>
 #include <QDir>
+#include <QLocale>
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+#include <QTranslator>
 
 #include "forms/Forms.h"
 
@@ -62,9 +66,25 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool all = args.removeAll(QStringLiteral("--all")) > 0;
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: kv_render_form OUTPUT_FOLDER [--all]\n");
+    QString language;
+    const int languageAt = args.indexOf(QStringLiteral("--language"));
+    if (languageAt >= 0 && languageAt + 1 < args.size()) {
+        language = args.takeAt(languageAt + 1);
+        args.removeAt(languageAt);
+    }
+    if (args.size() != 1 || args.first().startsWith(QLatin1String("--"))) {
+        std::fprintf(stderr, "usage: kv_render_form OUTPUT_FOLDER [--all] [--language NAME]\n");
         return 2;
+    }
+    QTranslator translator;
+    if (!language.isEmpty()) {
+        const QString catalogue = QStringLiteral(":/translations/Kv_language_%1.qm").arg(language);
+        if (!translator.load(catalogue)) {
+            std::fprintf(stderr, "no catalogue %s\n", qPrintable(catalogue));
+            return 2;
+        }
+        QCoreApplication::installTranslator(&translator);
+        QLocale::setDefault(QLocale(translator.language()));
     }
     QDir out(args.first());
     if (!out.mkpath(QStringLiteral("."))) {

@@ -4,6 +4,7 @@
 
 #include "link/Records.h"
 #include "sim/ApplicationModel.h"
+#include "sim/SimLoggedDays.h"
 
 // First-generation application firmware (USB 0x0483:0x0002). Its network
 // record is the 24-byte read-only form; after command 81 it sends a live
@@ -13,6 +14,9 @@ class Gen1ApplicationModel : public ApplicationModel {
 
 public:
     static constexpr int DefaultLivePeriodMs = 250;
+    // A day goes out one message at a time, this far apart, so that the
+    // host's report buffer never overflows.
+    static constexpr int DayMessageGapMs = 5;
 
     explicit Gen1ApplicationModel(QObject* parent = nullptr);
 
@@ -28,6 +32,7 @@ public:
     QString usbSerial = QStringLiteral("KV240017A3");
     LegacyNetconfData network;
     QByteArray macText; // reply 51, NUL-terminated
+    SimLoggedDays loggedDays = SimLoggedDays::Gen1Days(QDate::currentDate());
 
 protected:
     bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;
@@ -35,5 +40,7 @@ protected:
 
 private:
     QTimer liveTimer;
+    QTimer dayTimer;
+    QVector<SimMessage> dayLeft; // what is still to be sent of the day asked for
     int livePeriodMs = DefaultLivePeriodMs;
 };

@@ -33,6 +33,9 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
         boot->usbSerial = usbSerial;
         bootloader = boot.get();
         board = boot.get();
+        // Queued: the model is still answering the restart command.
+        connect(bootloader, &Gen2BootloaderModel::Restarting, this, &SimNetDevice::StartApplication,
+                Qt::QueuedConnection);
         model = std::move(boot);
     }
     QStringList pairs;
@@ -48,6 +51,25 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
 }
 
 SimNetDevice::~SimNetDevice() = default;
+
+void SimNetDevice::StartApplication()
+{
+    if (bootloader == nullptr)
+        return;
+    auto app = std::make_unique<Gen2ApplicationModel>();
+    static_cast<Gen2Board&>(*app) = static_cast<const Gen2Board&>(*bootloader);
+    app->applicationInfo = bootloader->applicationInfo;
+    app->bootloaderInfo = bootloader->bootloaderInfo;
+    app->deviceSerial = identity.serial;
+    app->usbSerial = bootloader->usbSerial;
+    tcp->SetModel(*app);
+    formerBootloader.reset(static_cast<Gen2BootloaderModel*>(model.release()));
+    bootloader = nullptr;
+    application = app.get();
+    board = app.get();
+    model = std::move(app);
+    firmware = Firmware::Application;
+}
 
 bool SimNetDevice::Start(const QHostAddress& address, quint16 tcpPort, quint16 udpPort)
 {

@@ -52,11 +52,19 @@ public:
     Gen2BootloaderModel* Bootloader() { return bootloader; }
     SimTcpServer& Tcp() { return *tcp; }
     SimDiscoveryResponder& Responder() { return responder; }
+    // The bootloader this device ran before it restarted into the
+    // application, with the flash it programmed; null before.
+    Gen2BootloaderModel* FormerBootloader() { return formerBootloader.get(); }
 
 private:
+    // On the bootloader's restart: the application runs from the flash it
+    // holds, on the same board, behind the same server.
+    void StartApplication();
+
     Firmware firmware;
     Identity identity;
     std::unique_ptr<DeviceModel> model;
+    std::unique_ptr<Gen2BootloaderModel> formerBootloader;
     Gen2Board* board = nullptr;
     Gen2ApplicationModel* application = nullptr;
     Gen2BootloaderModel* bootloader = nullptr;

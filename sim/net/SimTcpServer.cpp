@@ -8,12 +8,12 @@
 #include "sim/DeviceModel.h"
 
 SimTcpServer::SimTcpServer(DeviceModel& deviceModel, QObject* parent)
-    : QObject(parent), model(deviceModel), server(new QTcpServer(this)), pieceTimer(new QTimer(this))
+    : QObject(parent), model(&deviceModel), server(new QTcpServer(this)), pieceTimer(new QTimer(this))
 {
     pieceTimer->setSingleShot(true);
     connect(pieceTimer, &QTimer::timeout, this, &SimTcpServer::WriteNextPieces);
     connect(server, &QTcpServer::newConnection, this, &SimTcpServer::OnNewConnection);
-    connect(&model, &DeviceModel::Outgoing, this, &SimTcpServer::Deliver);
+    connect(model, &DeviceModel::Outgoing, this, &SimTcpServer::Deliver);
 }
 
 SimTcpServer::~SimTcpServer()
@@ -58,6 +58,17 @@ void SimTcpServer::CloseConnections()
         socket->close();
 }
 
+void SimTcpServer::SetModel(DeviceModel& next)
+{
+    // The device restarts into other firmware: the connection does not survive it.
+    disconnect(model, &DeviceModel::Outgoing, this, &SimTcpServer::Deliver);
+    model = &next;
+    connect(model, &DeviceModel::Outgoing, this, &SimTcpServer::Deliver);
+    DropOutput();
+    if (socket)
+        socket->abort();
+}
+
 void SimTcpServer::DropOutput()
 {
     buffer.clear();
@@ -81,7 +92,7 @@ void SimTcpServer::OnNewConnection()
         connect(next, &QTcpSocket::readyRead, this, &SimTcpServer::OnReadyRead);
         connect(next, &QTcpSocket::disconnected, this, &SimTcpServer::OnDisconnected);
         // Nothing the device meant for an earlier connection reaches this one.
-        model.PoweredUp();
+        model->PoweredUp();
         emit ClientConnected();
     }
 }
@@ -111,7 +122,7 @@ void SimTcpServer::OnReadyRead()
         const QByteArray payload = buffer.mid(TcpFrame::HeaderSize, length);
         buffer.remove(0, TcpFrame::HeaderSize + length);
         emit MessageReceived(cmd, payload);
-        model.Receive(cmd, payload);
+        model->Receive(cmd, payload);
         // A reply may have closed the connection.
         if (socket != reading || socket->state() != QAbstractSocket::ConnectedState)
             return;

@@ -38,7 +38,9 @@ public:
     QString ErrorString() const;
     QHostAddress ServerAddress() const;
     quint16 ServerPort() const;
-    DeviceModel& Model() { return model; }
+    DeviceModel& Model() { return *model; }
+    // Serves another model from now on; the connection is dropped.
+    void SetModel(DeviceModel& next);
 
     // Written at once, in one write, past any paced pieces: for bytes that no
     // well-behaved device sends.
@@ -69,7 +71,7 @@ private:
     void WriteNextPieces();
     void DropOutput();
 
-    DeviceModel& model;
+    DeviceModel* model;
     QTcpServer* server;
     QTimer* pieceTimer;
     QTcpSocket* socket = nullptr;

@@ -35,7 +35,9 @@ struct Parser {
         {"p", "port"}, QStringLiteral("TCP port of every device (default %1).").arg(SimTcpServer::DevicePort), "PORT"};
     QCommandLineOption udpPort{
         {"u", "udp-port"}, QStringLiteral("UDP port of the discovery (default %1).").arg(Discovery::Port), "PORT"};
-    QCommandLineOption bootloader{{"b", "bootloader"}, "The devices run their bootloader, not the application."};
+    QCommandLineOption bootloader{{"b", "bootloader"},
+                                  "The devices run their bootloader, not the application; they take a firmware "
+                                  "update and restart into the application after it."};
     QCommandLineOption log{
         {"l", "log"}, "Log of every message received, to FILE (\"-\" or none: standard error).", "FILE"};
     QCommandLineOption outside{"allow-outside-netns", "Start even outside the private network namespace."};

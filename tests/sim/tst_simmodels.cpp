@@ -82,7 +82,7 @@ void tst_simmodels::replies_data()
         {CmdFactoryInformation, 1, 1, -1},
         {CmdFactoryEthParameters, 1, 1, 1},
         {CmdSetEthParameters, 1, 1, 1},
-        {cmdFwCheckSum, -1, -1, -1},
+        {cmdFwCheckSum, -1, -1, 1},
         {CmdReboot, -1, -1, -1},
         {CmdStartBootloader, -1, -1, -1},
         {99, -1, -1, -1},
