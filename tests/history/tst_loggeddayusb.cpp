@@ -1,5 +1,6 @@
 #include <type_traits>
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -85,6 +86,7 @@ private slots:
     void repliesNoDownloadWaitsFor();
     void firstGenerationDay_data();
     void firstGenerationDay();
+    void languageChangeAsksTheDayAgain();
     void historyWithoutDevice();
     void exportCsv();
     void exportFailures();
@@ -316,6 +318,27 @@ void tst_loggeddayusb::firstGenerationDay()
     // Levels: 40 + (5 day + 10 group + hour + minute) mod 60.
     QCOMPARE(Graph(h.run)->Values(0).value(0), double(40 + (5 * dayIndex) % 60));
     QCOMPARE(Graph(h.run)->Values(2).value(23 * 60 + 59), double(40 + (5 * dayIndex + 10 + 82) % 60));
+}
+
+void tst_loggeddayusb::languageChangeAsksTheDayAgain()
+{
+    UsbHistory<Gen1ApplicationModel> h;
+    QVERIFY(h.Ready());
+    const QDate day = QDate::currentDate().addDays(-3);
+    ShowPagesOf(h.run.Find<QWidget>("dateEditSampleDate"));
+    h.run.Find<QDateEdit>("dateEditSampleDate")->setDate(day);
+    QVERIFY(h.Settle());
+
+    h.model().ClearReceived();
+    h.run.Find<QComboBox>("comboBoxLanguage")->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([&] { return h.model().Received().size() > 0; }, 15000));
+    QVERIFY(h.Settle());
+    // One request for the same day, and the day is drawn again.
+    QCOMPARE(LoggedDayCommands(h.model()), QStringLiteral("205"));
+    QCOMPARE(h.model().Received().first().payload,
+             "Samples_" + day.toString(QStringLiteral("ddMMyy")).toLatin1() + ".spl");
+    QCOMPARE(Graph(h.run)->Date(), day);
+    QVERIFY(ExportEnabled(h.run));
 }
 
 void tst_loggeddayusb::historyWithoutDevice()
