@@ -22,6 +22,10 @@ void Gen1ApplicationModel::PoweredUp()
 bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray&, Reply& reply)
 {
     switch (cmd) {
+    case CmdStartBootloader:
+        reply = None();
+        emit BootloaderRequested();
+        return true;
     case CmdGetEthParameters:
         reply = WithRecord(network);
         return true;
