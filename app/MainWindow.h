@@ -5,6 +5,7 @@
 #include <memory>
 
 #include <QAbstractSocket>
+#include <QDate>
 #include <QLocale>
 #include <QMainWindow>
 #include <QString>
@@ -13,11 +14,13 @@
 
 #include "link/ConnectionKind.h"
 #include "link/DiscoveryDatagram.h"
+#include "link/LoggedDayDownload.h"
 #include "link/Records.h"
 
 class QComboBox;
 class QEvent;
 class QLineEdit;
+class QPrinter;
 class QTimer;
 class Ui_MainWindow;
 class UIControls;
@@ -30,6 +33,7 @@ class clsEqSlider;
 class TimeSlotSpinBox;
 class TimeSlotTimeEdit;
 class UdpBroadcast;
+class cTcpLineEdit;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -88,7 +92,8 @@ private slots:
     // Connection supervision, command routing, polling and write-back
     // (link/MainWindowConnection.cpp).
     void ConnectionChange();
-    void StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    // False when the link refused the message or none is up.
+    bool StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
     void PollingTimerUsb();
     void PollingTimerTcp();
     void SavingTimerUsb();
@@ -100,6 +105,11 @@ private slots:
     void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
     // Every message from the device (link/MainWindowDispatch.cpp).
     void ProcessMsg(uint cmd, uint8_t* data, uint size);
+    // Settings files and the two default restores (link/MainWindowSettings.cpp).
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonLoadSettings_clicked();
+    void on_pushButtonDefaultParameters_clicked();
+    void on_pushButtonDefaultTimeSlots_clicked();
     // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
     void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
     uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
@@ -185,7 +195,7 @@ private:
     void CommitGrYe(int row, int NewValue);
     void CommitYeRd(int row, int NewValue);
     void RefreshSanctionText();
-    static bool StoreAddress(char (&field)[16], const QString& text);
+    void ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16]);
     void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
 
 private:
@@ -217,6 +227,11 @@ private:
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
     void WriteBack(bool networkOnEveryLink);
+    // A message with this command is queued or in flight on the link the
+    // routing picks.
+    bool RoutePending(uint8_t cmd) const;
+    // A set command and its re-read (0: none), true once the link took both.
+    bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
     // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
@@ -272,4 +287,36 @@ private:
     QString IniPath;
 
     UserDialogs* DialogAnswerer = nullptr; // null: the real dialogs
+
+    // The history page's logged days: asking for a day, export, print and
+    // delete (app/MainWindowHistory.cpp); their replies come through
+    // ProcessLoggedDayReply and ProcessDeleteReply (link/MainWindowLoggedDay.cpp).
+private slots:
+    void on_pushButtonHistory_clicked();
+    void on_comboBoxLogData_currentIndexChanged(int index);
+    void on_dateEditSampleDate_userDateChanged(QDate date);
+    void on_pushButtonExportGraph_clicked();
+    void on_pushButtonPrintGraph_clicked();
+    void renderPlot(QPrinter* printer);
+    void on_pushButtonDeleteSamples_clicked();
+    void on_pushButtonDeleteSamples_2_clicked();
+
+private:
+    // Clears the graph and asks a first-generation device for the date
+    // field's day again; a language change calls it too.
+    void AskPickerDayAgain();
+    bool FirstGenerationLink() const;
+    bool SecondGenerationLink() const;
+    // The link a message sent now goes out on, and the link the reply being
+    // handled came in on (-1 for none), as Route values.
+    int LinkNow() const;
+    int ReplyLink() const;
+    void ClearLoggedDay();
+    void TakeDayList(const uint8_t* data, uint size);
+    void TakeSampleDay(const uint8_t* data, uint size);
+    void TakeGraphLegend(const uint8_t* data, uint size);
+    void TakeGraphSamples(const uint8_t* data, uint size);
+    void TakeSampleFileReply(uint cmd, const uint8_t* data, uint size);
+
+    LoggedDayDownload Download;
 };

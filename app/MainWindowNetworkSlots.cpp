@@ -10,6 +10,7 @@
 
 #include "forms/Forms.h"
 #include "link/Bcd.h"
+#include "link/NetworkView.h"
 
 // The system page's network fields and the calibration page's serial
 // numbers. Refused input is refused silently: the record keeps its value and
@@ -17,67 +18,51 @@
 
 namespace {
 
-constexpr int AddressField = 16;
 constexpr int DeviceSerialLength = 6;
 constexpr int MicSerialMaxLength = 7;
 
-// The address fields commit four groups of digits as typed, so a group can
-// read 256 or 999; such an address would never work on the device.
-bool GroupsFitBytes(const QString& address)
-{
-    for (const QString& group : address.split(QLatin1Char('.'))) {
-        bool number = false;
-        const qulonglong value = group.toULongLong(&number);
-        if (number && value > 255)
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
-// A field holds up to 15 bytes and always ends with a zero byte.
-bool MainWindow::StoreAddress(char (&field)[16], const QString& text)
+// A refused address is replaced on screen by the one the record holds, and
+// that one counts as the field's committed address again.
+void MainWindow::ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16])
 {
-    if (!GroupsFitBytes(text))
-        return false;
-    const QByteArray bytes = text.toUtf8();
-    if (bytes.size() >= AddressField)
-        return false;
-    std::memset(field, 0, sizeof field);
-    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-    return true;
+    const QString held = NetworkFieldText(field, sizeof field);
+    edit->SetPaddedAddress(held.split(QLatin1Char('.')).size() == 4 ? held : QStringLiteral("0.0.0.0"));
 }
 
 void MainWindow::SetIpAddress(QString IP)
 {
     qDebug() << "New IP: " << IP;
-    StoreAddress(Netconf.ipAddress, IP);
+    if (NetworkEdit::Address(Netconf.ipAddress, IP) == NetworkEdit::Result::Refused)
+        ShowHeldAddress(ui->lineEditIpAddress, Netconf.ipAddress);
 }
 
 void MainWindow::SetGateway(QString GW)
 {
     qDebug() << "New Gateway: " << GW;
     // The device's DNS server is always its gateway.
-    if (StoreAddress(Netconf.gateway, GW) && !GW.isEmpty())
-        std::memcpy(Netconf.dns, Netconf.gateway, sizeof Netconf.dns);
+    if (NetworkEdit::Gateway(Netconf, GW) == NetworkEdit::Result::Refused)
+        ShowHeldAddress(ui->lineEditGatewayAddress, Netconf.gateway);
 }
 
 void MainWindow::SetSubnet(QString SubNet)
 {
     qDebug() << "New Subnet: " << SubNet;
-    StoreAddress(Netconf.subnetMask, SubNet);
+    if (NetworkEdit::Address(Netconf.subnetMask, SubNet) == NetworkEdit::Result::Refused)
+        ShowHeldAddress(ui->lineEditSubnet, Netconf.subnetMask);
 }
 
 void MainWindow::SetDNS(QString DNS)
 {
     qDebug() << "New DNS: " << DNS;
-    StoreAddress(Netconf.dns, DNS);
+    if (NetworkEdit::Address(Netconf.dns, DNS) == NetworkEdit::Result::Refused)
+        ShowHeldAddress(ui->lineEditDNS, Netconf.dns);
 }
 
 void MainWindow::on_checkBoxDHCP_stateChanged(int state)
 {
-    Netconf.dhcp = state == Qt::Checked ? 1 : 0;
+    NetworkEdit::Dhcp(Netconf, state == Qt::Checked);
 }
 
 // An accepted number goes into serial (one byte per character, zero-padded)
@@ -103,8 +88,13 @@ void MainWindow::CommitSerial(const QString& text, bool accepted, uint8_t (&seri
     edit->setText(number);
 }
 
+// Only a text the user edited is taken: leaving the field as it was shown
+// stores nothing and does not re-date the information record.
 void MainWindow::on_lineEditSetSerialNumber_editingFinished()
 {
+    if (!ui->lineEditSetSerialNumber->isModified())
+        return;
+    ui->lineEditSetSerialNumber->setModified(false);
     const QString text = ui->lineEditSetSerialNumber->text();
     bool number = false;
     text.toInt(&number, 10);
@@ -114,6 +104,9 @@ void MainWindow::on_lineEditSetSerialNumber_editingFinished()
 
 void MainWindow::on_lineEditSetSerialNumberMic_editingFinished()
 {
+    if (!ui->lineEditSetSerialNumberMic->isModified())
+        return;
+    ui->lineEditSetSerialNumberMic->setModified(false);
     const QString text = ui->lineEditSetSerialNumberMic->text();
     CommitSerial(text, text.size() <= MicSerialMaxLength, MicSerial, ui->lineEditSerialNumberMic,
                  ui->lineEditSetSerialNumberMic);

@@ -1,70 +1,53 @@
 #include "app/MainWindow.h"
 
-#include <QVariant>
-
 #include "forms/Forms.h"
+#include "link/ParameterEdit.h"
+#include "link/ParameterView.h"
 
 // The slots of the configuration, circuit-breaker and equaliser pages. They
 // change the working parameter record only; the write-back tick sends it. A
-// combo box without a current item (-1) stores nothing, so a refresh that
-// finds no item for the device's value never writes back a value nobody chose.
+// commit of what a control shows for the record's own value stores nothing
+// (link/ParameterEdit), so a refresh, a click or a focus pass never writes
+// back a value nobody chose.
 
-namespace {
-
-constexpr int VuRow = 3;
-constexpr int EqBands = 31;
-constexpr unsigned EqBias = 12;
-constexpr uint16_t AutomaticIllumination = 255;
-constexpr unsigned SanctionTicksPerSecond = 16;
-
-} // namespace
-
+// Rows 0..2 are the displays, row 3 the VU bar.
 void MainWindow::CommitFilter(int display, int index)
 {
-    if (index < 0)
-        return;
-    Kvparam.display[display].filter = uint8_t(index);
-    RefreshSanctionText();
+    if (ParameterEdit::Filter(Kvparam, display, index))
+        RefreshSanctionText();
 }
 
 void MainWindow::CommitResponse(int display, QComboBox* combo, int index)
 {
-    if (index < 0)
-        return;
-    Kvparam.display[display].response = uint8_t(combo->itemData(index).toInt());
-    RefreshSanctionText();
+    Q_UNUSED(combo);
+    if (ParameterEdit::Response(Kvparam, display, index))
+        RefreshSanctionText();
 }
 
 void MainWindow::CommitLeq(int display, int value)
 {
-    Kvparam.display[display].leqTime = uint8_t(value);
-    RefreshSanctionText();
+    if (ParameterEdit::Leq(Kvparam, display, value))
+        RefreshSanctionText();
 }
 
-// Rows 0..2 are the displays, row 3 the VU bar.
 void MainWindow::CommitGrYe(int row, int NewValue)
 {
     ThresholdSlider* const partners[] = {ui->horizontalSliderYeRd_1, ui->horizontalSliderYeRd_2,
                                          ui->horizontalSliderYeRd_3, ui->horizontalSliderYeRd_4};
-    if (row == VuRow)
-        Kvparam.vuThresholdGrYe = uint8_t(NewValue);
-    else
-        Kvparam.display[row].thresholdGrYe = uint8_t(NewValue);
-    partners[row]->setLimit(uint8_t(unsigned(NewValue) + 1u));
+    if (ParameterEdit::GrYe(Kvparam, row, NewValue))
+        partners[row]->setLimit(uint8_t(unsigned(NewValue) + 1u));
 }
 
 void MainWindow::CommitYeRd(int row, int NewValue)
 {
     ThresholdSlider* const partners[] = {ui->horizontalSliderGrYe_1, ui->horizontalSliderGrYe_2,
                                          ui->horizontalSliderGrYe_3, ui->horizontalSliderGrYe_4};
-    partners[row]->setLimit(uint8_t(unsigned(NewValue) - 1u));
-    if (row == VuRow) {
-        Kvparam.vuThresholdYeRd = uint8_t(NewValue);
+    if (!ParameterEdit::YeRd(Kvparam, row, NewValue))
         return;
-    }
-    Kvparam.display[row].thresholdYeRd = uint8_t(NewValue);
+    partners[row]->setLimit(uint8_t(unsigned(NewValue) - 1u));
     // The sanction level is the yellow/red threshold of the chosen display.
-    RefreshSanctionText();
+    if (row != VuRow)
+        RefreshSanctionText();
 }
 
 void MainWindow::RefreshSanctionText()
@@ -191,99 +174,79 @@ void MainWindow::on_spinBoxYeRd_4_MouseUpEvent(int NewValue)
 
 void MainWindow::on_checkBoxVuMeterLinked_stateChanged(int state)
 {
-    Kvparam.vuLinked = state == Qt::Checked ? 1 : 0;
+    ParameterEdit::VuLinked(Kvparam, state == Qt::Checked);
 }
 
 void MainWindow::on_horizontalSliderMicrophoneCorrection_MouseUpEvent(int value)
 {
-    Kvparam.micCorrection = float(value);
+    ParameterEdit::Microphone(Kvparam, value);
 }
 
 void MainWindow::on_spinBoxMicrophoneCorrection_MouseUpEvent(int value)
 {
-    Kvparam.micCorrection = float(value);
+    ParameterEdit::Microphone(Kvparam, value);
 }
 
 void MainWindow::on_horizontalSliderDisplayIllumination_MouseUpEvent(int value)
 {
-    Kvparam.displayIllumination = uint16_t(value);
+    ParameterEdit::Illumination(Kvparam, value);
 }
 
 void MainWindow::on_spinBoxDisplayIllumination_MouseUpEvent(int value)
 {
-    Kvparam.displayIllumination = uint16_t(value);
+    ParameterEdit::Illumination(Kvparam, value);
 }
 
 void MainWindow::on_checkBoxAutoAmbientLight_stateChanged(int state)
 {
     const bool automatic = state == Qt::Checked;
-    Kvparam.displayIllumination =
-        automatic ? AutomaticIllumination : uint16_t(ui->horizontalSliderDisplayIllumination->value());
+    ParameterEdit::AutomaticIllumination(Kvparam, automatic, ui->horizontalSliderDisplayIllumination->value());
     ui->horizontalSliderDisplayIllumination->setEnabled(!automatic);
 }
 
 void MainWindow::on_comboBoxTheaterMode_currentIndexChanged(int index)
 {
-    if (index < 0)
-        return;
-    Kvparam.theatreMode = uint8_t(ui->comboBoxTheaterMode->itemData(index).toInt());
+    ParameterEdit::Theatre(Kvparam, index);
 }
 
 void MainWindow::on_comboBoxDST_currentIndexChanged(int index)
 {
-    if (index < 0)
-        return;
-    Kvparam.daylightSaving = uint8_t(ui->comboBoxDST->itemData(index).toInt());
+    ParameterEdit::Daylight(Kvparam, index);
 }
 
 void MainWindow::on_comboBoxSanction_currentIndexChanged(int index)
 {
     QWidget* const controls[] = {ui->horizontalSliderSanctionTime, ui->horizontalSliderSanctionDelay,
                                  ui->spinBoxSanctionTime, ui->spinBoxSanctionDelay};
-    const bool applicable = index <= 2;
-    if (index >= 0) {
-        Kvparam.sanctionDisplay = uint8_t(index);
-        if (applicable) {
-            const DisplaySettings& d = Kvparam.display[index];
-            QString unit = d.filter == 0 ? QStringLiteral("dBA")
-                : d.filter == 1          ? QStringLiteral("dBC")
-                                         : QStringLiteral("dB");
-            if (d.response == 254)
-                unit += QStringLiteral("  Leq(%1 sec)").arg(d.leqTime);
-            else if (d.response == 255)
-                unit += QStringLiteral("  Leq(%1 min)").arg(d.leqTime);
-            ui->lineEditSanctionLevel->setText(QStringLiteral("%1 %2").arg(d.thresholdYeRd).arg(unit));
-        } else {
-            ui->lineEditSanctionLevel->setText(tr("not applicable"));
-        }
-    }
+    ParameterEdit::SanctionDisplay(Kvparam, index);
+    const SanctionView v = MakeSanctionView(Kvparam, index);
+    if (v.textChanges)
+        ui->lineEditSanctionLevel->setText(v.notApplicable ? tr("not applicable") : v.text);
     for (QWidget* control : controls)
-        control->setEnabled(applicable);
+        control->setEnabled(v.controlsEnabled);
 }
 
 void MainWindow::on_spinBoxSanctionDelay_MouseUpEvent(int seconds)
 {
-    Kvparam.sanctionDelay = uint16_t(unsigned(seconds) * SanctionTicksPerSecond);
+    ParameterEdit::SanctionDelay(Kvparam, seconds);
 }
 
 void MainWindow::on_horizontalSliderSanctionDelay_MouseUpEvent(int seconds)
 {
-    Kvparam.sanctionDelay = uint16_t(unsigned(seconds) * SanctionTicksPerSecond);
+    ParameterEdit::SanctionDelay(Kvparam, seconds);
 }
 
 void MainWindow::on_spinBoxSanctionTime_MouseUpEvent(int seconds)
 {
-    Kvparam.sanctionTime = uint16_t(unsigned(seconds) * SanctionTicksPerSecond);
+    ParameterEdit::SanctionTime(Kvparam, seconds);
 }
 
 void MainWindow::on_horizontalSliderSanctionTime_MouseUpEvent(int seconds)
 {
-    Kvparam.sanctionTime = uint16_t(unsigned(seconds) * SanctionTicksPerSecond);
+    ParameterEdit::SanctionTime(Kvparam, seconds);
 }
 
 void MainWindow::on_EqSlider_NewLevel(int NewValue, int index)
 {
-    if (index < 0 || index >= EqBands)
-        return;
-    Kvparam.eqBand[index] = uint8_t(unsigned(NewValue) + EqBias);
+    ParameterEdit::Equaliser(Kvparam, index, NewValue);
 }

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include "forms/Forms.h"
+#include "link/ParameterEdit.h"
 
 // Commits of the time-slot page's editors into the working parameter record,
 // for the slot the page shows. The record has room for four slots and seven
@@ -22,7 +23,7 @@ void MainWindow::TimeSlotTimeStampChanged(uint32_t timestamp, uint8_t day)
     const uint8_t slot = uint8_t(ui->comboBoxSelectTimeSlot->currentIndex());
     if (day >= Days || slot >= Slots)
         return;
-    Kvparam.slotStart[day][slot] = timestamp;
+    ParameterEdit::SlotStart(Kvparam, day, slot, timestamp);
 }
 
 void MainWindow::TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8_t displaynr)
@@ -34,5 +35,5 @@ void MainWindow::TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8
     const uint8_t slot = uint8_t(ui->comboBoxSelectTimeSlot->currentIndex());
     if (day >= Days || slot >= Slots)
         return;
-    Kvparam.slotCorrection[displaynr][day][slot] = correction;
+    ParameterEdit::SlotCorrection(Kvparam, displaynr, day, slot, correction);
 }

@@ -1,6 +1,8 @@
 #include "app/UserDialogs.h"
 
 #include <QFileDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 QString UserDialogs::OpenFileName(QWidget* parent, const QString& caption, const QString& directory,
                                   const QString& filter)
@@ -25,4 +27,11 @@ void UserDialogs::Message(QWidget* parent, QMessageBox::Icon icon, const QString
 {
     QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
     box.exec();
+}
+
+void UserDialogs::PrintPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint)
+{
+    QPrintPreviewDialog dialog(printer, parent);
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, paint);
+    dialog.exec();
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <functional>
+
 #include <QMessageBox>
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 // The window's questions to the user: file dialogs, question boxes and
@@ -25,4 +28,8 @@ public:
 
     // A modal box with one OK button; returns once it is closed.
     virtual void Message(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text);
+
+    // The print preview of printer: paint draws the page each time the
+    // preview or the print asks for it. Returns once the preview is closed.
+    virtual void PrintPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint);
 };

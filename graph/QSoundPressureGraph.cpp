@@ -6,8 +6,13 @@
 #include <QFont>
 #include <QLocale>
 #include <QPen>
+#include <QSaveFile>
 #include <QTime>
 #include <QWheelEvent>
+#include <QtDebug>
+
+#include "link/LogText.h"
+#include "link/LoggedDay.h"
 
 namespace {
 
@@ -182,6 +187,45 @@ void QSoundPressureGraph::ClearGraph()
     xAxis->setRange(0, MinutesPerDay);
     mZoomStep = mBottomZoomStep;
     replot();
+}
+
+bool QSoundPressureGraph::ExportGraphDataToCSV(QString fileName)
+{
+    if (mTrace)
+        qDebug("customPlot->ExportGraphDataToCSV-> filename: %s", qUtf8Printable(EscapeLogText(fileName)));
+
+    LoggedDay::CsvDay day;
+    day.date = mDate;
+    day.serialNumber = serialNumber;
+    day.installationDate = mInstallationDate;
+    day.company = mCompany;
+    day.contact = mContact;
+    day.phone = mPhone;
+    day.email = mEmail;
+    day.website = mWebsite;
+    day.address = mAddress;
+    day.town = mTown;
+    day.zipcode = mZipcode;
+    day.country = mCountry;
+    for (int k = 0; k < SeriesCount; ++k)
+        day.values[size_t(k)] = mValues[size_t(k)];
+
+    // A file is replaced only once the whole day is on disk, so a full disk
+    // never leaves half a report behind.
+    QSaveFile file(fileName);
+    if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly)) {
+        if (mTrace)
+            qDebug("customPlot->ExportGraphDataToCSV-> write failed!");
+        return false;
+    }
+    const QByteArray text = LoggedDay::CsvText(day);
+    if (file.write(text) != text.size() || !file.commit()) {
+        if (mTrace)
+            qDebug("customPlot->ExportGraphDataToCSV-> write failed: %s",
+                   qUtf8Printable(EscapeLogText(file.errorString())));
+        return false;
+    }
+    return true;
 }
 
 void QSoundPressureGraph::SetAllSeriesData()

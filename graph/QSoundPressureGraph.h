@@ -30,6 +30,9 @@ public:
     // Stores one hour; the caller replots.
     void AddGraphSamples(const GraphHourBlock& block);
     void ClearGraph();
+    // Writes the stored day as a CSV file, whole or not at all; false when
+    // the file could not be written (the reason is logged).
+    bool ExportGraphDataToCSV(QString fileName);
 
     QDate Date() const { return mDate; }
 

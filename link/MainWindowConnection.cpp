@@ -7,6 +7,7 @@
 #include "forms/Forms.h"
 #include "link/Commands.h"
 #include "link/UdpBroadcast.h"
+#include "link/WriteBackPlan.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
@@ -125,21 +126,17 @@ void MainWindow::ResetNetworkFields()
 }
 
 // The one way out for every message: the first link up in the fixed order.
-void MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
+bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
 {
     switch (DecideRoute(CurrentLinks())) {
     case Route::Tcp:
-        TcpLink->TcpStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-        break;
+        return TcpLink->TcpStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
     case Route::UsbApplicationGen2:
-        UsbAppGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-        break;
+        return UsbAppGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
     case Route::UsbApplicationGen1:
-        UsbAppGen1->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-        break;
+        return UsbAppGen1->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
     case Route::UsbBootloaderGen2:
-        UsbBootGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-        break;
+        return UsbBootGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
     case Route::DropSilently:
         // The first-generation bootloader speaks a protocol of its own.
         break;
@@ -147,20 +144,43 @@ void MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool Wa
         qDebug("StoreMsgInTxBuff-> no device connected");
         break;
     }
+    return false;
+}
+
+bool MainWindow::RoutePending(uint8_t cmd) const
+{
+    switch (DecideRoute(CurrentLinks())) {
+    case Route::Tcp:
+        return TcpLink->Pending(cmd);
+    case Route::UsbApplicationGen2:
+        return UsbAppGen2->Pending(cmd);
+    case Route::UsbApplicationGen1:
+        return UsbAppGen1->Pending(cmd);
+    case Route::UsbBootloaderGen2:
+        return UsbBootGen2->Pending(cmd);
+    case Route::DropSilently:
+    case Route::DropWithLog:
+        break;
+    }
+    return false;
 }
 
 // The first generation is never polled: it streams its live records by
-// itself once live mode is on.
+// itself once live mode is on. A poll already queued or in flight is not
+// queued again, so a slow device never fills the queue with polls.
 void MainWindow::PollingTimerUsb()
 {
-    if (UsbAppGen2->Connected() && !FirmwareUpdateRunning() && ui->stackedWidgetControls->currentIndex() == LivePage)
+    const bool wanted =
+        UsbAppGen2->Connected() && !FirmwareUpdateRunning() && ui->stackedWidgetControls->currentIndex() == LivePage;
+    if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }
 
 void MainWindow::PollingTimerTcp()
 {
-    if (ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
-        && TcpLink->ApplicationConnected())
+    const bool wanted = ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
+        && TcpLink->ApplicationConnected();
+    if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }
 
@@ -176,32 +196,59 @@ void MainWindow::SavingTimerTcp()
     WriteBack(true);
 }
 
+bool MainWindow::SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread)
+{
+    if (!StoreMsgInTxBuff(set, data, size, false))
+        return false;
+    return reread == 0 || StoreMsgInTxBuff(reread, nullptr, 0, false);
+}
+
 // A record is compared only while the device's own copy is known (its valid
-// flag), and written once: the last-sent copy takes the working one before
-// the send, and the re-read brings the device's values into both.
+// flag). It counts as sent once the link took the whole exchange: then the
+// last-sent copy takes what was sent, and the re-read brings the device's
+// values into both. A refused exchange leaves the record pending for the
+// next tick.
 void MainWindow::WriteBack(bool networkOnEveryLink)
 {
-    if (!FirmwareUpdateRunning())
+    WriteBackInput in;
+    in.updateRunning = FirmwareUpdateRunning();
+    in.clockPending = RoutePending(CmdGetTimeDate);
+    in.paramValid = ParamValid;
+    in.infoValid = InfoValid;
+    in.netconfValid = NetconfValid;
+    // The first generation's network record is read only.
+    in.networkWritable = networkOnEveryLink || UsbAppGen2->Connected();
+    in.param = &Kvparam;
+    in.paramShadow = &KvparamShadow;
+    in.info = &Kvinfo;
+    in.infoShadow = &KvinfoShadow;
+    in.netconf = &Netconf;
+    in.netconfShadow = &NetconfShadow;
+    const WriteBackPlan plan = PlanWriteBack(in);
+
+    if (plan.clock)
         StoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false);
 
-    if (ParamValid && !SameRecord(Kvparam, KvparamShadow)) {
-        KvparamShadow = Kvparam;
-        ParamValid = false;
-        StoreMsgInTxBuff(CmdSetParameters, Bytes(Kvparam), int(sizeof Kvparam), false);
-        StoreMsgInTxBuff(CmdGetParameters, nullptr, 0, false);
+    if (plan.parameters) {
+        typeParamData sent = Kvparam;
+        if (SendExchange(CmdSetParameters, Bytes(sent), int(sizeof sent), CmdGetParameters)) {
+            KvparamShadow = sent;
+            ParamValid = false;
+        }
     }
 
-    // Not read back: after a refusal both copies keep what was sent.
-    if (InfoValid && !SameRecord(Kvinfo, KvinfoShadow)) {
-        KvinfoShadow = Kvinfo;
-        StoreMsgInTxBuff(CmdSetInforMation, Bytes(Kvinfo), int(sizeof Kvinfo), false);
+    // Not read back: after a refusal by the device both copies keep what was sent.
+    if (plan.information) {
+        typeInfoData sent = Kvinfo;
+        if (SendExchange(CmdSetInforMation, Bytes(sent), int(sizeof sent), 0))
+            KvinfoShadow = sent;
     }
 
-    // The first generation's network record is read only.
-    if (NetconfValid && (networkOnEveryLink || UsbAppGen2->Connected()) && !SameRecord(Netconf, NetconfShadow)) {
-        NetconfValid = false;
-        NetconfShadow = Netconf;
-        StoreMsgInTxBuff(CmdSetEthParameters, Bytes(Netconf), int(sizeof Netconf), false);
-        StoreMsgInTxBuff(CmdGetEthParameters, nullptr, 0, false);
+    if (plan.network) {
+        typeNetconfData sent = Netconf;
+        if (SendExchange(CmdSetEthParameters, Bytes(sent), int(sizeof sent), CmdGetEthParameters)) {
+            NetconfShadow = sent;
+            NetconfValid = false;
+        }
     }
 }

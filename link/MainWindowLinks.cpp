@@ -32,18 +32,6 @@ void MainWindow::StartPreparedUpdate()
 {
 }
 
-// The logged-day download takes these replies only while a download it
-// started is pending.
-void MainWindow::ProcessLoggedDayReply(uint, const uint8_t*, uint)
-{
-}
-
-// The same for the deletion of logged data, which only the history and
-// calibration pages start.
-void MainWindow::ProcessDeleteReply(uint, const uint8_t*, uint)
-{
-}
-
 // The firmware updater acts on its replies only while an update runs.
 void MainWindow::ProcessUpdateReply(uint, const uint8_t*, uint)
 {

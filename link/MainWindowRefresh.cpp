@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include <array>
-#include <cmath>
 #include <cstring>
 
 #include <QByteArray>
@@ -9,6 +8,8 @@
 
 #include "forms/Forms.h"
 #include "link/LogText.h"
+#include "link/NetworkView.h"
+#include "link/ParameterView.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
@@ -30,27 +31,9 @@ QString Utf8(const QByteArray& text)
     return QString::fromUtf8(text.constData(), text.size());
 }
 
-// A text field of the network record: every byte but the NUL padding.
-template <size_t N> QString FieldText(const char (&field)[N])
-{
-    QByteArray text;
-    for (const char c : field)
-        if (c != '\0')
-            text.append(c);
-    return QString::fromLatin1(text);
-}
-
 QString DottedQuad(const uint8_t (&address)[4])
 {
     return QStringLiteral("%1.%2.%3.%4").arg(address[0]).arg(address[1]).arg(address[2]).arg(address[3]);
-}
-
-// The controls show whole decibels; a device value that is no number shows 0.
-int WholeDecibels(float value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return int(std::trunc(std::fmax(-1000.0f, std::fmin(1000.0f, value))));
 }
 
 void LogLine(const char* label, const QString& deviceText)
@@ -61,8 +44,10 @@ void LogLine(const char* label, const QString& deviceText)
 } // namespace
 
 // Every control is set through its ordinary setter with its signals on, so
-// the slots behind combo and check boxes store the values just received
-// again; the parameter record counts as known only once all of them ran.
+// the slots behind combo and check boxes run with the values just received;
+// they store only what differs from the record's meaning, so the working copy
+// stays the device's. The parameter record counts as known only once all of
+// them ran.
 void MainWindow::RefreshParameters(const uint8_t* data, uint size)
 {
     if (size != sizeof(typeParamData)) {
@@ -73,17 +58,15 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
     qDebug("ProcessMsg-> CmdGetParameters: received size of Kvparam: %u", unsigned(sizeof(typeParamData)));
     CopyRecord(Kvparam, data, size);
     CopyRecord(KvparamShadow, data, size);
-    // The controls below may run slots that change Kvparam; every value is
-    // read from the device's record.
-    const typeParamData& p = KvparamShadow;
+    const ParameterView v = MakeParameterView(KvparamShadow);
 
     QComboBox* const filters[3] = {ui->comboFilter_1, ui->comboFilter_2, ui->comboFilter_3};
     for (int k = 0; k < 3; ++k)
-        filters[k]->setCurrentIndex(p.display[k].filter);
+        filters[k]->setCurrentIndex(v.filterIndex[k]);
 
     QComboBox* const responses[3] = {ui->comboBoxResponse_1, ui->comboBoxResponse_2, ui->comboBoxResponse_3};
     for (int k = 0; k < 3; ++k)
-        responses[k]->setCurrentIndex(responses[k]->findData(int(p.display[k].response)));
+        responses[k]->setCurrentIndex(v.responseIndex[k]);
 
     struct LeqRow {
         QSpinBox* spin;
@@ -97,56 +80,53 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
         {ui->spinBoxLeq_3, ui->horizontalSliderLeq_3, ui->labelMaxLeq_3, ui->labelMinLeq_3},
     };
     for (int k = 0; k < 3; ++k) {
-        const DisplaySettings& d = p.display[k];
+        const LeqRowView& leq = v.leq[k];
         const LeqRow& row = leqRows[k];
-        row.spin->setValue(d.leqTime);
-        const QString unit = d.response == 255 ? tr("min") : tr("sec");
-        Controls->SetRangeLabels(row.max, row.min, 60, 1, QString(), unit);
-        // Only an Leq response (254, 255) has a period.
-        const bool leq = d.response > 16;
-        row.spin->setEnabled(leq);
+        row.spin->setValue(leq.value);
+        const QString unit = leq.minutes ? tr("min") : tr("sec");
+        Controls->SetRangeLabels(row.max, row.min, ControlRange::Leq.maximum, ControlRange::Leq.minimum, QString(),
+                                 unit);
+        row.spin->setEnabled(leq.enabled);
         row.spin->setSuffix(unit);
-        row.slider->setEnabled(leq);
+        row.slider->setEnabled(leq.enabled);
     }
 
     ThresholdSlider* const yeRd[4] = {ui->horizontalSliderYeRd_1, ui->horizontalSliderYeRd_2,
                                       ui->horizontalSliderYeRd_3, ui->horizontalSliderYeRd_4};
     ThresholdSlider* const grYe[4] = {ui->horizontalSliderGrYe_1, ui->horizontalSliderGrYe_2,
                                       ui->horizontalSliderGrYe_3, ui->horizontalSliderGrYe_4};
-    for (int row = 0; row < 4; ++row) {
-        const uint8_t green = row < 3 ? p.display[row].thresholdGrYe : p.vuThresholdGrYe;
-        const uint8_t red = row < 3 ? p.display[row].thresholdYeRd : p.vuThresholdYeRd;
-        yeRd[row]->setValueAndLimit(red, uint8_t(green + 1));
-        grYe[row]->setValueAndLimit(green, uint8_t(red - 1));
+    for (int row = 0; row < ThresholdRows; ++row) {
+        const ThresholdRowView& t = v.thresholds[row];
+        yeRd[row]->setValueAndLimit(t.yeRd, t.yeRdLimit);
+        grYe[row]->setValueAndLimit(t.grYe, t.grYeLimit);
     }
 
-    ui->checkBoxVuMeterLinked->setChecked(p.vuLinked != 0);
-    const bool ownVuThresholds = p.vuLinked == 0;
-    ui->horizontalSliderGrYe_4->setEnabled(ownVuThresholds);
-    ui->spinBoxGrYe_4->setEnabled(ownVuThresholds);
-    ui->horizontalSliderYeRd_4->setEnabled(ownVuThresholds);
-    ui->spinBoxYeRd_4->setEnabled(ownVuThresholds);
+    ui->checkBoxVuMeterLinked->setChecked(v.vuLinked);
+    ui->horizontalSliderGrYe_4->setEnabled(v.vuThresholdsEnabled);
+    ui->spinBoxGrYe_4->setEnabled(v.vuThresholdsEnabled);
+    ui->horizontalSliderYeRd_4->setEnabled(v.vuThresholdsEnabled);
+    ui->spinBoxYeRd_4->setEnabled(v.vuThresholdsEnabled);
 
     const int slot = ui->comboBoxSelectTimeSlot->currentIndex();
     on_comboBoxSelectTimeSlot_currentIndexChanged(slot < 0 || slot > 2 ? 2 : slot);
 
-    ui->spinBoxSanctionTime->setValue(p.sanctionTime / 16);
-    ui->spinBoxSanctionDelay->setValue(p.sanctionDelay / 16);
-    ui->comboBoxSanction->setCurrentIndex(p.sanctionDisplay);
+    ui->spinBoxSanctionTime->setValue(v.sanctionTime);
+    ui->spinBoxSanctionDelay->setValue(v.sanctionDelay);
+    ui->comboBoxSanction->setCurrentIndex(v.sanctionIndex);
 
-    ui->spinBoxMicrophoneCorrection->setValue(WholeDecibels(p.micCorrection));
-    ui->horizontalSliderMicrophoneCorrection->setValue(WholeDecibels(p.micCorrection));
+    ui->spinBoxMicrophoneCorrection->setValue(v.microphone);
+    ui->horizontalSliderMicrophoneCorrection->setValue(v.microphone);
 
     // The slider first: unticking the box stores the slider's value, which
     // must be the received one by then.
-    ui->horizontalSliderDisplayIllumination->setValue(p.displayIllumination);
-    ui->checkBoxAutoAmbientLight->setChecked(p.displayIllumination > 100);
+    ui->horizontalSliderDisplayIllumination->setValue(v.illumination);
+    ui->checkBoxAutoAmbientLight->setChecked(v.automaticIllumination);
 
-    ui->comboBoxTheaterMode->setCurrentIndex(p.theatreMode);
-    ui->comboBoxDST->setCurrentIndex(ui->comboBoxDST->findData(int(p.daylightSaving)));
+    ui->comboBoxTheaterMode->setCurrentIndex(v.theatreIndex);
+    ui->comboBoxDST->setCurrentIndex(v.daylightIndex);
 
     for (size_t band = 0; band < EqSliders.size(); ++band)
-        EqSliders[band]->setValue(int(p.eqBand[band]) - 12);
+        EqSliders[band]->setValue(v.eq[band]);
 
     ParamValid = true;
 }
@@ -181,49 +161,36 @@ void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
     }
     CopyRecord(Netconf, data, size);
     CopyRecord(NetconfShadow, data, size);
-    const typeNetconfData& n = NetconfShadow;
+    // Over USB the host is that of the last TCP connection, "0.0.0.0" while there was none.
+    const NetworkView v = MakeNetworkView(NetconfShadow, TcpLink->Hostname());
 
-    const bool dhcp = n.dhcp != 0;
-    ui->checkBoxDHCP->setChecked(dhcp);
+    ui->checkBoxDHCP->setChecked(v.dhcp);
     for (cTcpLineEdit* edit : {ui->lineEditIpAddress, ui->lineEditGatewayAddress, ui->lineEditSubnet, ui->lineEditDNS})
-        edit->setEnabled(!dhcp);
-    qDebug("ProcessMsg-> CmdGetEthParameters DHCP: %u", unsigned(n.dhcp));
+        edit->setEnabled(v.addressesEnabled);
+    qDebug("ProcessMsg-> CmdGetEthParameters DHCP: %u", unsigned(NetconfShadow.dhcp));
 
-    if (dhcp) {
-        // The device's own addresses are not in the record while DHCP hands them out.
-        // The host of the last TCP connection; "0.0.0.0" while there was none.
-        const QString host = TcpLink->Hostname();
-        LogLine("ProcessMsg-> CmdGetEthParameters IP: ", host);
-        ui->lineEditIpAddress->SetPaddedAddress(host);
-        qDebug("ProcessMsg-> CmdGetEthParameters GW: 0.0.0.0");
-        ui->lineEditGatewayAddress->SetPaddedAddress(QStringLiteral("0.0.0.0"));
-        qDebug("ProcessMsg-> CmdGetEthParameters MASK: 255.255.255.255");
-        ui->lineEditSubnet->SetPaddedAddress(QStringLiteral("255.255.255.255"));
-        qDebug("ProcessMsg-> CmdGetEthParameters DNS: 0.0.0.0");
-        ui->lineEditDNS->SetPaddedAddress(QStringLiteral("0.0.0.0"));
+    LogLine("ProcessMsg-> CmdGetEthParameters IP: ", v.ipAddress);
+    ui->lineEditIpAddress->SetPaddedAddress(v.ipAddress);
+    LogLine("ProcessMsg-> CmdGetEthParameters GW: ", v.gateway);
+    ui->lineEditGatewayAddress->SetPaddedAddress(v.gateway);
+    if (v.dhcp) {
+        LogLine("ProcessMsg-> CmdGetEthParameters MASK: ", v.subnetMask);
+        ui->lineEditSubnet->SetPaddedAddress(v.subnetMask);
+        LogLine("ProcessMsg-> CmdGetEthParameters DNS: ", v.dns);
+        ui->lineEditDNS->SetPaddedAddress(v.dns);
     } else {
-        const QString ip = FieldText(n.ipAddress);
-        LogLine("ProcessMsg-> CmdGetEthParameters IP: ", ip);
-        ui->lineEditIpAddress->SetPaddedAddress(ip);
-        // The DNS server always follows the gateway.
-        const QString gateway = FieldText(n.gateway);
-        LogLine("ProcessMsg-> CmdGetEthParameters GW: ", gateway);
-        ui->lineEditGatewayAddress->SetPaddedAddress(gateway);
-        ui->lineEditDNS->SetPaddedAddress(gateway);
-        ui->lineEditDNS->setEnabled(false);
-        const QString mask = FieldText(n.subnetMask);
-        LogLine("ProcessMsg-> CmdGetEthParameters MASK: ", mask);
-        ui->lineEditSubnet->SetPaddedAddress(mask);
+        ui->lineEditDNS->SetPaddedAddress(v.dns);
+        ui->lineEditDNS->setEnabled(v.dnsEnabled);
+        LogLine("ProcessMsg-> CmdGetEthParameters MASK: ", v.subnetMask);
+        ui->lineEditSubnet->SetPaddedAddress(v.subnetMask);
     }
 
-    const QString mac = FieldText(n.macAddress);
-    LogLine("ProcessMsg-> CmdGetEthParameters MAC: ", mac);
-    ui->lineEditMacAddress->setText(mac);
-    const QString name = FieldText(n.deviceName);
-    LogLine("ProcessMsg-> CmdGetEthParameters NAME: ", name);
-    ui->lineEditDnsName->setText(name);
-    qDebug("ProcessMsg-> CmdGetEthParameters PORT: %d", int(n.port));
-    ui->lineEditPort->setText(QString::number(n.port));
+    LogLine("ProcessMsg-> CmdGetEthParameters MAC: ", v.macAddress);
+    ui->lineEditMacAddress->setText(v.macAddress);
+    LogLine("ProcessMsg-> CmdGetEthParameters NAME: ", v.deviceName);
+    ui->lineEditDnsName->setText(v.deviceName);
+    qDebug("ProcessMsg-> CmdGetEthParameters PORT: %d", int(NetconfShadow.port));
+    ui->lineEditPort->setText(v.port);
 
     NetconfValid = true;
 }

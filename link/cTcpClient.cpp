@@ -126,26 +126,37 @@ void cTcpClient::disconnectFromHost(uint32_t delay)
         m_DelayTimer->start(int(std::min<uint32_t>(delay, INT_MAX)));
 }
 
-void cTcpClient::TcpStoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
+bool cTcpClient::TcpStoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
 {
     // Over TCP every frame waits for the next frame from the device.
     Q_UNUSED(WaitForReply);
     if (size < 0 || (size > 0 && !pData)) {
         Log(QStringLiteral("cTcpClient::TcpStoreMsgInTxBuff -> invalid message size: %1").arg(size));
-        return;
+        return false;
     }
     if (!m_Connected)
-        return;
+        return false;
     const qint64 frameLength = qint64(size) + TcpFrame::HeaderSize;
     if (frameLength > TcpFrame::MaxSize) {
         Log(QStringLiteral("cTcpClient::TcpStoreMsgInTxBuff -> message to long: %1").arg(frameLength));
-        return;
+        return false;
     }
     if (m_TxQueue.size() >= MaxQueuedFrames) {
         Log(QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full"));
-        return;
+        return false;
     }
     m_TxQueue.append(TcpFrame::Build(Cmd, pData, size));
+    return true;
+}
+
+bool cTcpClient::Pending(uint8_t cmd) const
+{
+    if (m_Waiting && m_InFlightCommand == cmd)
+        return true;
+    for (const QByteArray& frame : m_TxQueue)
+        if (!frame.isEmpty() && uint8_t(frame.at(0)) == cmd)
+            return true;
+    return false;
 }
 
 void cTcpClient::TcpWriteNextMsg()
@@ -160,6 +171,7 @@ void cTcpClient::TcpWriteNextMsg()
     m_ReplyWatchdog->start(ReplyTimeout);
     m_Socket->write(frame);
     m_Waiting = true;
+    m_InFlightCommand = uint8_t(frame.at(0));
 }
 
 void cTcpClient::TimeOut()

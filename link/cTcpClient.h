@@ -46,6 +46,8 @@ public:
     // A connection was asked for and is not up yet (host lookup or the
     // handshake); false once it is up, has failed or was aborted.
     bool Connecting() const;
+    // A message with this command waits in the queue or is in flight.
+    bool Pending(uint8_t cmd) const;
 
 signals:
     void IsConnected();
@@ -60,7 +62,8 @@ signals:
 public slots:
     void connectToHost(QString address, ushort port);
     void disconnectFromHost(uint32_t delay);
-    void TcpStoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    // False when the message was refused: no connection, too long, or the queue full.
+    bool TcpStoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
 
     void TimeOut();
     void PollTimeOut();
@@ -89,6 +92,7 @@ private:
     bool m_ApplicationConnected = false;
     bool m_BootloaderConnected = false;
     bool m_Waiting = false;
+    uint8_t m_InFlightCommand = 0;
     bool m_ShortHeaderLogged = false;
     QTcpSocket* m_Socket;
     QByteArray m_RxBuffer;

@@ -64,18 +64,18 @@ int cUsbHidLink::QueuedReports() const
     return (writeIndex - readIndex + RingSlots) % RingSlots;
 }
 
-void cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply)
+bool cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply)
 {
     if (size < 0)
-        return;
+        return false;
     if (size > MaxMessage) {
         qDebug("UsbStoreMsgInTxBuff-> %s message too long, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
-        return;
+        return false;
     }
     if (size > 0 && data == nullptr) {
         qDebug("UsbStoreMsgInTxBuff-> %s message without data, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd),
                size);
-        return;
+        return false;
     }
     // Equal indices mean empty, so one slot always stays free. A message that
     // does not fit whole is refused whole: half a message would be taken by the
@@ -83,7 +83,7 @@ void cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size
     const int count = HidReport::PacketCount(size);
     if (QueuedReports() + count > RingSlots - 1) {
         qDebug("UsbStoreMsgInTxBuff-> %s send buffer full, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
-        return;
+        return false;
     }
     int remaining = size;
     for (int k = 1; k <= count; ++k) {
@@ -101,6 +101,17 @@ void cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size
         remaining -= chunk;
         writeIndex = (writeIndex + 1) % RingSlots;
     }
+    return true;
+}
+
+bool cUsbHidLink::Pending(uint8_t cmd) const
+{
+    if (waiting && inFlightCommand == cmd)
+        return true;
+    for (int i = readIndex; i != writeIndex; i = (i + 1) % RingSlots)
+        if (ring[i].bytes[1 + HidReport::CommandAt] == cmd)
+            return true;
+    return false;
 }
 
 void cUsbHidLink::TimeOut()

@@ -40,7 +40,10 @@ public:
 
     // Queues one message; nothing is sent here. waitForReply keeps its last
     // report in flight until a message with the same command comes back.
-    void UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply);
+    // False when the message was refused (too long, or no room in the ring).
+    bool UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply);
+    // A message with this command waits in the ring or is in flight.
+    bool Pending(uint8_t cmd) const;
 
 signals:
     void IsConnected();

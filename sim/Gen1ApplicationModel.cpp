@@ -11,16 +11,37 @@ Gen1ApplicationModel::Gen1ApplicationModel(QObject* parent)
     applicationInfo = SimRecords::FirmwareBlock(0x2002FFFC, 0x08020405, 3, 12, 2023, 10, 2);
     connect(&liveTimer, &QTimer::timeout, this,
             [this] { SendUnsolicited(CmdGetLiveValues, WithRecord(NextLive()).payload); });
+    dayTimer.setInterval(DayMessageGapMs);
+    connect(&dayTimer, &QTimer::timeout, this, [this] {
+        if (dayLeft.isEmpty()) {
+            dayTimer.stop();
+            return;
+        }
+        const SimMessage next = dayLeft.takeFirst();
+        SendUnsolicited(next.cmd, next.payload);
+    });
 }
 
 void Gen1ApplicationModel::PoweredUp()
 {
     ApplicationModel::PoweredUp();
     liveTimer.stop();
+    dayTimer.stop();
+    dayLeft.clear();
 }
 
-bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray&, Reply& reply)
+bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply)
 {
+    const SimLoggedDays::Answer logged = loggedDays.Gen1(cmd, payload, QDate::currentDate());
+    if (logged.handled) {
+        reply = logged.reply ? With(logged.payload) : None();
+        // The day follows the answer, sent by the device itself; a new
+        // request takes the place of a day still going out.
+        dayLeft = logged.after;
+        if (!dayLeft.isEmpty())
+            dayTimer.start();
+        return true;
+    }
     switch (cmd) {
     case CmdStartBootloader:
         reply = None();

@@ -4,6 +4,7 @@
 
 #include "link/Records.h"
 #include "sim/ApplicationModel.h"
+#include "sim/SimLoggedDays.h"
 
 // First-generation application firmware (USB 0x0483:0x0002). Its network
 // record is the 24-byte read-only form; after command 81 it sends a live
@@ -15,6 +16,9 @@ class Gen1ApplicationModel : public ApplicationModel {
 
 public:
     static constexpr int DefaultLivePeriodMs = 250;
+    // A day goes out one message at a time, this far apart, so that the
+    // host's report buffer never overflows.
+    static constexpr int DayMessageGapMs = 5;
 
     explicit Gen1ApplicationModel(QObject* parent = nullptr);
 
@@ -30,6 +34,7 @@ public:
     QString usbSerial = QStringLiteral("KV240017A3");
     LegacyNetconfData network;
     QByteArray macText; // reply 51, NUL-terminated
+    SimLoggedDays loggedDays = SimLoggedDays::Gen1Days(QDate::currentDate());
 
 signals:
     // Command 7: the device restarts into its bootloader.
@@ -41,5 +46,7 @@ protected:
 
 private:
     QTimer liveTimer;
+    QTimer dayTimer;
+    QVector<SimMessage> dayLeft; // what is still to be sent of the day asked for
     int livePeriodMs = DefaultLivePeriodMs;
 };

@@ -4,6 +4,7 @@
 
 #include "sim/ApplicationModel.h"
 #include "sim/Gen2Board.h"
+#include "sim/SimLoggedDays.h"
 
 // Second-generation (mkII) application firmware (USB 0x0483:0x0003; the same
 // firmware answers over TCP). Adds what the board holds for both firmwares:
@@ -21,6 +22,7 @@ public:
     QString UsbProduct() const override { return QStringLiteral("Kavrin mkII"); }
 
     QString usbSerial = QStringLiteral("KM24000042");
+    SimLoggedDays loggedDays = SimLoggedDays::Gen2Days();
 
 protected:
     bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;

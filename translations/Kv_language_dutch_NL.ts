@@ -4,6 +4,22 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Comma separated values</source>
+        <translation>Kommagescheiden waarden</translation>
+    </message>
+    <message>
+        <source>Data in spi flash is deleted</source>
+        <translation>De gegevens in het SPI-flashgeheugen zijn gewist</translation>
+    </message>
+    <message>
+        <source>Flash Erased</source>
+        <translation>Flash gewist</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Bestand opslaan</translation>
+    </message>
+    <message>
         <source>Live</source>
         <translatorcomment>kept</translatorcomment>
         <translation>Live</translation>
@@ -910,6 +926,74 @@ Mervo
     <message>
         <source>Do you want to load default settings</source>
         <translation>Terug naar de fabrieksinstellingen</translation>
+    </message>
+    <message>
+        <source>Save settings file</source>
+        <translation>Instellingenbestand opslaan</translation>
+    </message>
+    <message>
+        <source>Open settings file</source>
+        <translation>Instellingenbestand openen</translation>
+    </message>
+    <message>
+        <source>Settings file</source>
+        <translation>Instellingenbestand</translation>
+    </message>
+    <message>
+        <source>Settings not saved, file could not be written</source>
+        <translation>Instellingen niet opgeslagen, bestand kon niet worden geschreven</translation>
+    </message>
+    <message>
+        <source>Information succesfull restored from file</source>
+        <translation>Informatie succesvol hersteld uit bestand</translation>
+    </message>
+    <message>
+        <source>Network configuration succesfull restored from file</source>
+        <translation>Netwerkconfiguratie succesvol hersteld uit bestand</translation>
+    </message>
+    <message>
+        <source>Settings not restored, no magic number detected</source>
+        <translation>Instellingen niet hersteld, geen magisch getal gevonden</translation>
+    </message>
+    <message>
+        <source>Settings not restored, file has newer structure version</source>
+        <translation>Instellingen niet hersteld, bestand heeft een nieuwere structuurversie</translation>
+    </message>
+    <message>
+        <source>Settings not restored due to invalid structure version</source>
+        <translation>Instellingen niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Settings not restored, file is too short</source>
+        <translation>Instellingen niet hersteld, bestand is te kort</translation>
+    </message>
+    <message>
+        <source>Settings not restored due to crc fault</source>
+        <translation>Instellingen niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Information not restored due to invalid structure version</source>
+        <translation>Informatie niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Information not restored due to crc fault</source>
+        <translation>Informatie niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Network configuration not restored due to invalid structure version</source>
+        <translation>Netwerkconfiguratie niet hersteld door ongeldige structuurversie</translation>
+    </message>
+    <message>
+        <source>Network configuration not restored due to crc fault</source>
+        <translation>Netwerkconfiguratie niet hersteld door crc-fout</translation>
+    </message>
+    <message>
+        <source>Default TimeSlot settings</source>
+        <translation>Standaard tijdslotinstellingen</translation>
+    </message>
+    <message>
+        <source>Do you want to load default timeslot settings</source>
+        <translation>Wilt u de standaard tijdslotinstellingen laden</translation>
     </message>
     <message>
         <source>Update finised</source>

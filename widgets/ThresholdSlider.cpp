@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QWheelEvent>
+
 #include "widgets/CommitEvent.h"
 
 ThresholdSlider::ThresholdSlider(QWidget* parent) : QSlider(parent)
@@ -57,6 +59,15 @@ void ThresholdSlider::setValueAndLimit(uint8_t value, uint8_t limit)
     Current = GrYeLimit ? std::min(value, Limit) : std::max(value, Limit);
     setValue(Current);
     emit valueChanged(Current);
+}
+
+void ThresholdSlider::wheelEvent(QWheelEvent* event)
+{
+    QSlider::wheelEvent(event);
+    if (!event->isAccepted())
+        return;
+    reemitValueChanged(value());
+    emit MouseEventUp(value());
 }
 
 bool ThresholdSlider::eventFilter(QObject* watched, QEvent* event)

@@ -38,6 +38,8 @@ public slots:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A turn of the wheel commits like a release: the value it shows is stored.
+    void wheelEvent(QWheelEvent* event) override;
 
 private slots:
     void reemitValueChanged(int NewValue);

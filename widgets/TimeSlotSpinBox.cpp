@@ -1,6 +1,7 @@
 #include "widgets/TimeSlotSpinBox.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
 
@@ -18,6 +19,13 @@ void TimeSlotSpinBox::reemitValueChanged(int NewValue)
 {
     LastValue = int8_t(NewValue);
     emit CorrectionChanged(LastValue, Day, DisplayNr);
+}
+
+void TimeSlotSpinBox::wheelEvent(QWheelEvent* event)
+{
+    QSpinBox::wheelEvent(event);
+    if (event->isAccepted())
+        emit MouseUpEvent(LastValue, Day, DisplayNr);
 }
 
 bool TimeSlotSpinBox::eventFilter(QObject* watched, QEvent* event)

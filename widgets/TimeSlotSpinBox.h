@@ -28,6 +28,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A turn of the wheel commits like a release: the value it shows is stored.
+    void wheelEvent(QWheelEvent* event) override;
 
 private slots:
     void reemitValueChanged(int NewValue);

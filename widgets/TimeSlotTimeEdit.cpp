@@ -1,6 +1,8 @@
 #include "widgets/TimeSlotTimeEdit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include "link/Bcd.h"
 #include "widgets/CommitEvent.h"
@@ -23,12 +25,41 @@ void TimeSlotTimeEdit::reemitTimeChanged(QTime time)
     emit TimeStampChanged(TimeStamp, Day);
 }
 
+// The device's start is shown as it is, also outside the limits: the range
+// then stretches to take it in until the user steps the time, and the limits
+// bound only what the user enters.
 void TimeSlotTimeEdit::setTimeStamp(uint32_t timestamp)
 {
     TimeStamp = timestamp;
     const QTime time = Bcd::ToTime(timestamp);
-    if (time.isValid())
-        setTime(time);
+    if (!time.isValid())
+        return;
+    if (time < minimumTime()) {
+        setMinimumTime(time);
+        rangeStretched = true;
+    }
+    if (time > maximumTime()) {
+        setMaximumTime(time);
+        rangeStretched = true;
+    }
+    setTime(time);
+}
+
+void TimeSlotTimeEdit::ApplyLimits()
+{
+    if (!rangeStretched)
+        return;
+    rangeStretched = false;
+    const QTime low = Bcd::ToTime(MinTimeStamp);
+    const QTime high = Bcd::ToTime(MaxTimeStamp);
+    if (low.isValid())
+        setMinimumTime(low);
+    else
+        clearMinimumTime();
+    if (high.isValid())
+        setMaximumTime(high);
+    else
+        clearMaximumTime();
 }
 
 void TimeSlotTimeEdit::setMaxTimeStamp(uint32_t timestamp)
@@ -37,6 +68,7 @@ void TimeSlotTimeEdit::setMaxTimeStamp(uint32_t timestamp)
     const QTime time = Bcd::ToTime(timestamp);
     if (!time.isValid())
         return;
+    rangeStretched = false;
     clearMaximumTime();
     setMaximumTime(time);
 }
@@ -47,6 +79,7 @@ void TimeSlotTimeEdit::setMinTimeStamp(uint32_t timestamp)
     const QTime time = Bcd::ToTime(timestamp);
     if (!time.isValid())
         return;
+    rangeStretched = false;
     clearMinimumTime();
     setMinimumTime(time);
 }
@@ -64,15 +97,30 @@ void TimeSlotTimeEdit::stepBy(int steps)
     default:
         return;
     }
+    // A step is the user's entry: the limits hold again.
+    ApplyLimits();
     // Wraps at midnight; the base class then brings the result into the
     // range, onto the other limit since wrapping is on.
     setTime(time().addSecs(seconds));
+}
+
+void TimeSlotTimeEdit::wheelEvent(QWheelEvent* event)
+{
+    QTimeEdit::wheelEvent(event);
+    if (event->isAccepted())
+        emit MouseUpEvent(TimeStamp, Day);
 }
 
 bool TimeSlotTimeEdit::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != this && watched != lineEdit())
         return QTimeEdit::eventFilter(watched, event);
+    // A typed digit is the user's entry like a step: the limits hold again.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key >= Qt::Key_0 && key <= Qt::Key_9)
+            ApplyLimits();
+    }
     if (IsCommitEvent(event))
         emit MouseUpEvent(TimeStamp, Day);
     return false;

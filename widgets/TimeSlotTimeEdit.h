@@ -43,13 +43,19 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A turn of the wheel commits like a release: the value it shows is stored.
+    void wheelEvent(QWheelEvent* event) override;
 
 private slots:
     void reemitTimeChanged(QTime time);
+
+private:
+    void ApplyLimits();
 
 private:
     uint8_t Day = 0; // 0 = Monday .. 6 = Sunday
     uint32_t TimeStamp = 0;
     uint32_t MaxTimeStamp = 0;
     uint32_t MinTimeStamp = 0;
+    bool rangeStretched = false; // the range takes in a start outside the limits
 };

@@ -1,5 +1,7 @@
 #include "widgets/clsEqSlider.h"
 
+#include <QWheelEvent>
+
 #include "widgets/CommitEvent.h"
 
 clsEqSlider::clsEqSlider(QWidget* parent) : QSlider(parent)
@@ -14,6 +16,15 @@ void clsEqSlider::reemitValueChanged(int NewValue)
         return;
     LastValue = NewValue;
     emit LevelChanged(NewValue, Index);
+}
+
+void clsEqSlider::wheelEvent(QWheelEvent* event)
+{
+    QSlider::wheelEvent(event);
+    if (!event->isAccepted())
+        return;
+    emit LevelChanged(LastValue, Index);
+    emit NewLevel(LastValue, Index);
 }
 
 bool clsEqSlider::eventFilter(QObject* watched, QEvent* event)

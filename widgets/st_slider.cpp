@@ -1,5 +1,7 @@
 #include "widgets/st_slider.h"
 
+#include <QWheelEvent>
+
 #include "widgets/CommitEvent.h"
 
 st_slider::st_slider(QWidget* parent) : QSlider(parent), MaxLimit(maximum())
@@ -19,6 +21,13 @@ void st_slider::setMaxLimit(int limit)
 void st_slider::reemitValueChanged(int NewValue)
 {
     LastValue = NewValue;
+}
+
+void st_slider::wheelEvent(QWheelEvent* event)
+{
+    QSlider::wheelEvent(event);
+    if (event->isAccepted())
+        emit MouseUpEvent(LastValue);
 }
 
 bool st_slider::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "widgets/st_spinbox.h"
 
 #include <QLineEdit>
+#include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
 
@@ -27,6 +28,13 @@ void st_spinbox::setMaxLimit(int limit)
 void st_spinbox::reemitValueChanged(int NewValue)
 {
     LastValue = NewValue;
+}
+
+void st_spinbox::wheelEvent(QWheelEvent* event)
+{
+    QSpinBox::wheelEvent(event);
+    if (event->isAccepted())
+        emit MouseUpEvent(LastValue);
 }
 
 bool st_spinbox::eventFilter(QObject* watched, QEvent* event)

@@ -43,6 +43,14 @@ void EnterServiceCode(EditBench& bench, const QString& text)
     QTest::mouseClick(bench.Find<QPushButton>("pushButtonServicePassword"), Qt::LeftButton);
 }
 
+// What a user does: the shown text selected and typed over (or deleted).
+void TypeOver(QLineEdit* edit, const QString& typed)
+{
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, typed);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Field)
@@ -216,8 +224,9 @@ void tst_networkedits::deviceSerial()
     auto* edit = bench.Find<QLineEdit>("lineEditSetSerialNumber");
     auto* shown = bench.Find<QLineEdit>("lineEditSerialNumber");
     shown->setText(QStringLiteral("240017"));
+    edit->setText(QStringLiteral("240017"));
 
-    edit->setText(typed);
+    TypeOver(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
 
     const QByteArray serial(reinterpret_cast<const char*>(bench.probe.DeviceSerial()), 8);
@@ -252,7 +261,8 @@ void tst_networkedits::micSerial()
     std::memcpy(bench.probe.MicSerial(), "M24117\xAA\xBB", 8);
     bench.probe.Info().serialDate = Bcd::FromDate(2020, 1, 31);
     auto* edit = bench.Find<QLineEdit>("lineEditSetSerialNumberMic");
-    edit->setText(typed);
+    edit->setText(QStringLiteral("M24117"));
+    TypeOver(edit, typed);
     QTest::keyClick(edit, Qt::Key_Return);
 
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(bench.probe.MicSerial()), 8), stored);

@@ -61,7 +61,8 @@ void tst_commitedits::spinBoxCommitsOnReleaseOrFocusOut_data()
     QTest::addColumn<int>("finish");
     QTest::addColumn<QList<int>>("expected");
     QTest::newRow("arrow keys, then focus moves") << int(ArrowKeys) << int(FocusMoves) << QList<int>{3};
-    QTest::newRow("wheel, then focus moves") << int(Wheel) << int(FocusMoves) << QList<int>{2};
+    // Each turn of the wheel commits like a release.
+    QTest::newRow("wheel, then focus moves") << int(Wheel) << int(FocusMoves) << QList<int>{1, 2, 2};
     QTest::newRow("typed, then focus moves") << int(Typed) << int(FocusMoves) << QList<int>{42};
     QTest::newRow("arrow keys, then click into text") << int(ArrowKeys) << int(ClickIntoText) << QList<int>{3};
     QTest::newRow("click into text without change") << int(NoChange) << int(ClickIntoText) << QList<int>{0};
@@ -105,7 +106,7 @@ void tst_commitedits::spinBoxCommitsOnReleaseOrFocusOut()
     }
     if (change != NoChange)
         QVERIFY(box->value() != 0);
-    QCOMPARE(row.commits, QList<int>());
+    QCOMPARE(row.commits, change == Wheel ? (QList<int>{1, 2}) : QList<int>());
 
     switch (finish) {
     case FocusMoves:

@@ -68,6 +68,8 @@ private slots:
     void bitsOutsideTheDigitsSurviveAnEdit_data();
     void bitsOutsideTheDigitsSurviveAnEdit();
     void settersCommitNothing();
+    void startOutsideTheLimitsIsShownAsItIs_data();
+    void startOutsideTheLimitsIsShownAsItIs();
     void invalidWordsChangeNothingShown_data();
     void invalidWordsChangeNothingShown();
     void correctionHeldDownCommitsOnceAtRelease();
@@ -153,11 +155,16 @@ void tst_timeslot::stepping()
     QCOMPARE(day.editor->time(), expected);
     QCOMPARE(day.editor->text(), expected.toString(QStringLiteral("HH:mm:ss")));
     QCOMPARE(day.editor->timeStamp(), Bcd::FromTime(expected));
-    // Stepping is no commit; leaving the field is.
-    QCOMPARE(day.stampCommits, QList<Stamp>());
+    // Stepping by key is no commit, a turn of the wheel is; leaving the field is too.
+    const bool wheel = input == WheelUp || input == WheelDown;
+    QList<Stamp> commits;
+    if (wheel)
+        commits << Stamp(Bcd::FromTime(expected), 0);
+    QCOMPARE(day.stampCommits, commits);
     day.other->setFocus();
     QTRY_VERIFY(day.other->hasFocus());
-    QCOMPARE(day.stampCommits, QList<Stamp>{Stamp(Bcd::FromTime(expected), 0)});
+    commits << Stamp(Bcd::FromTime(expected), 0);
+    QCOMPARE(day.stampCommits, commits);
 }
 
 void tst_timeslot::arrowClickStepsAndCommitsOnce()
@@ -238,6 +245,48 @@ void tst_timeslot::settersCommitNothing()
     day.editor->setMinTimeStamp(0x080100);
     QCOMPARE(day.editor->minimumTime(), QTime(8, 1));
     QCOMPARE(day.editor->maximumTime(), QTime(23, 59));
+}
+
+void tst_timeslot::startOutsideTheLimitsIsShownAsItIs_data()
+{
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<int>("input");
+
+    // Slot 0 at midnight while its editor starts at 00:01, and one past
+    // 08:29, where slot 1 begins at 08:30.
+    QTest::newRow("midnight, minute up") << 0x000000u << int(KeyUp);
+    QTest::newRow("midnight, minute down") << 0x000000u << int(KeyDown);
+    QTest::newRow("past the maximum, minute down") << 0x120000u << int(KeyDown);
+    QTest::newRow("midnight, a digit typed") << 0x000000u << -1;
+}
+
+// The device's start shows as it is and a click commits it unchanged; the
+// limits hold again once the user steps the time.
+void tst_timeslot::startOutsideTheLimitsIsShownAsItIs()
+{
+    QFETCH(uint, start);
+    QFETCH(int, input);
+
+    SlotDay day;
+    QVERIFY(ShowActive(&day.window));
+    day.editor->setMinTimeStamp(0x000100);
+    day.editor->setMaxTimeStamp(0x082900);
+    day.editor->setTimeStamp(start);
+    QCOMPARE(day.editor->time(), Bcd::ToTime(start));
+    QCOMPARE(day.editor->timeStamp(), uint32_t(start));
+
+    QWidget* text = day.editor->findChild<QLineEdit*>();
+    QTest::mouseClick(text, Qt::LeftButton, Qt::NoModifier, text->rect().center());
+    QCOMPARE(day.stampCommits, QList<Stamp>{Stamp(start, 0)});
+
+    day.FocusEditor(QDateTimeEdit::MinuteSection);
+    QTest::keyClick(day.editor, input == KeyUp ? Qt::Key_Up : input == KeyDown ? Qt::Key_Down : Qt::Key_5);
+    // The step lands inside the limits.
+    QVERIFY(day.editor->time() != Bcd::ToTime(start));
+    QVERIFY(day.editor->time() >= QTime(0, 1) && day.editor->time() <= QTime(8, 29));
+    QCOMPARE(day.editor->timeStamp(), Bcd::FromTime(day.editor->time()));
+    QCOMPARE(day.editor->minimumTime(), QTime(0, 1));
+    QCOMPARE(day.editor->maximumTime(), QTime(8, 29));
 }
 
 void tst_timeslot::invalidWordsChangeNothingShown_data()

@@ -1,0 +1,126 @@
+// Times the download of one logged mkII day into the real main window, from
+// the history button to the block that ends the day, with the graph redrawn
+// after every hour as the window does it. The day takes 28 exchanges: the
+// day list, the day, the legend and 25 block requests (24 hours and the end
+// block). Printed as a ratio to the protocol bound of each link:
+//  - TCP: an exchange takes two 10 ms service ticks (the tick sends, a later
+//    one cuts the reply);
+//  - USB: one report per 1 ms service tick: the request's report, the
+//    acknowledge and the reply's reports.
+//   sh scripts/netns.sh build/plain/bench/download/kv_bench_download [rounds]
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+#include "bench/BenchClock.h"
+#include "link/Commands.h"
+#include "link/HidReport.h"
+#include "link/cTcpClient.h"
+#include "tests/support/NetWindow.h"
+#include "tests/support/SimUsbDevice.h"
+
+namespace {
+
+int endsSeen = 0; // hour-block marker lines logged since the round began
+
+void CountingLog(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (text.startsWith(QLatin1String("ProcessMsg-> CmdGraphSamples: header: 0x \"0\"")))
+        ++endsSeen;
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+constexpr int DayExchanges = 28;
+
+// One day from the history button to the end block; -1 if it did not come.
+double DownloadMs(MainWindow& window, DeviceModel& model)
+{
+    model.ClearReceived();
+    endsSeen = 0;
+    QElapsedTimer clock;
+    clock.start();
+    QMetaObject::invokeMethod(&window, "on_pushButtonHistory_clicked", Qt::DirectConnection);
+    if (!QTest::qWaitFor([] { return endsSeen > 0; }, 30000))
+        return -1;
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    const int exchanges = model.ReceivedCount(CmdGetSampleDayList) + model.ReceivedCount(CmdGetSampleDay)
+        + model.ReceivedCount(CmdGraphLegend) + model.ReceivedCount(CmdGraphSamples);
+    return exchanges == DayExchanges ? ms : -1;
+}
+
+int UsbTicks()
+{
+    auto reports = [](int bytes) { return HidReport::PacketCount(bytes); };
+    const int request = 1, acknowledge = 1;
+    return (request + acknowledge + reports(3 * 4)) + (request + acknowledge + reports(4))
+        + (request + acknowledge + reports(32)) + 25 * (request + acknowledge + reports(388));
+}
+
+void Report(const char* link, const QVector<double>& ms, double boundMs)
+{
+    if (ms.isEmpty()) {
+        std::printf("%s: no day downloaded\n", link);
+        return;
+    }
+    QVector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::printf("%s: %d exchanges, median %.1f ms (best %.1f) over %d rounds; protocol bound %.0f ms; ratio %.2f\n",
+                link, DayExchanges, median, sorted.first(), int(ms.size()), boundMs, median / boundMs);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qgetenv("KV_IN_NETNS") != "1") {
+        std::fprintf(stderr,
+                     "kv_bench_download builds the main window, which broadcasts: run it through "
+                     "scripts/netns.sh\n");
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    qInstallMessageHandler(CountingLog);
+
+    QVector<double> tcp;
+    {
+        NetWindow net;
+        SimNetDevice& device = net.Add();
+        net.Open();
+        if (!net.Settled(device)) {
+            std::fprintf(stderr, "the window did not connect to the simulator over TCP\n");
+            return 1;
+        }
+        net.probe->TakeOverTicks();
+        for (int r = 0; r < rounds; ++r) {
+            const double ms = DownloadMs(*net.run->window, device.Model());
+            if (ms >= 0)
+                tcp << ms;
+        }
+    }
+    QVector<double> usb;
+    {
+        ConnectedWindow<Gen2ApplicationModel> connected;
+        if (!connected.Ready()) {
+            std::fprintf(stderr, "the window did not connect to the simulator over USB\n");
+            return 1;
+        }
+        for (int r = 0; r < rounds; ++r) {
+            const double ms = DownloadMs(*connected.run.window, connected.device->model);
+            if (ms >= 0)
+                usb << ms;
+        }
+    }
+    Report("TCP", tcp, DayExchanges * 2.0 * cTcpClient::ServiceInterval);
+    Report("USB", usb, UsbTicks() * 1.0);
+    return tcp.size() == rounds && usb.size() == rounds ? 0 : 1;
+}

@@ -1,0 +1,181 @@
+#include "app/MainWindow.h"
+
+#include <QFile>
+#include <QMessageBox>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include "app/UserDialogs.h"
+#include "forms/Forms.h"
+#include "link/Commands.h"
+#include "link/LogText.h"
+#include "link/SettingsFile.h"
+
+// Settings files and the default restores act on the working records only;
+// the write-back tick sends whatever they changed, and its re-reads bring the
+// device's values into the controls.
+
+namespace {
+
+const char* const NamePattern = "*.s89";
+
+} // namespace
+
+// The file is written whole or not at all: a failed save leaves whatever was
+// there before, and tells the user so.
+void MainWindow::on_pushButtonSaveSettings_clicked()
+{
+    const QString fileName = Dialogs().SaveFileName(this, tr("Save settings file"), QLatin1String(NamePattern),
+                                                    tr("Settings file") + QStringLiteral(" (*.s89)"));
+    if (fileName.isEmpty()) {
+        qDebug("on_pushButtonSaveSettings_clicked-> no file selected");
+        return;
+    }
+    const QString failed = tr("Settings not saved, file could not be written") + QStringLiteral(": ") + fileName;
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        qDebug("on_pushButtonSaveSettings_clicked-> could not open settings file for writing");
+        qWarning("on_pushButtonSaveSettings_clicked-> settings not saved: %s",
+                 qUtf8Printable(EscapeLogText(file.errorString())));
+        ShowDebugInformation(failed);
+        return;
+    }
+    // The CRC bytes go into the working records, so the next write-back tick
+    // gives the device the same bytes as the file.
+    const QByteArray bytes = SettingsFile::Write(Kvparam, Kvinfo, Netconf);
+    qDebug("on_pushButtonSaveSettings_clicked->  crc: 0x%02hx", unsigned(Kvparam.crc));
+    if (file.write(bytes) != bytes.size())
+        file.cancelWriting();
+    if (!file.commit()) {
+        qWarning("on_pushButtonSaveSettings_clicked-> settings not saved: %s",
+                 qUtf8Printable(EscapeLogText(file.errorString())));
+        ShowDebugInformation(failed);
+    }
+}
+
+void MainWindow::on_pushButtonLoadSettings_clicked()
+{
+    const QString fileName = Dialogs().OpenFileName(this, tr("Open settings file"), QLatin1String(NamePattern),
+                                                    tr("Settings file") + QStringLiteral(" (*.s89)"));
+    if (fileName.isEmpty()) {
+        qDebug("on_pushButtonLoadSettings_clicked-> no file selected");
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug("on_pushButtonLoadSettings_clicked-> could not open settings file for reading");
+        return;
+    }
+    const QByteArray bytes = file.read(SettingsFile::Size);
+    const SettingsFile::Contents contents = SettingsFile::Read(bytes);
+
+    const QString fromFile = QStringLiteral(": ") + fileName;
+    for (int record = 0; record < int(contents.crcs.size()); ++record) {
+        qDebug("on_pushButtonLoadSettings_clicked->  crc: 0x%02hx", unsigned(contents.crcs[size_t(record)].computed));
+        if (record >= contents.accepted)
+            break;
+        switch (record) {
+        case 0:
+            Kvparam = contents.param;
+            qDebug("on_pushButtonLoadSettings_clicked -> parameter structure succesfull restored");
+            break;
+        case 1:
+            Kvinfo = contents.info;
+            qDebug("on_pushButtonLoadSettings_clicked -> info structure succesfull restored");
+            ShowDebugInformation(tr("Information succesfull restored from file") + fromFile);
+            break;
+        default:
+            Netconf = contents.netconf;
+            qDebug("on_pushButtonLoadSettings_clicked -> network configuration structure succesfull restored");
+            ShowDebugInformation(tr("Network configuration succesfull restored from file") + fromFile);
+            break;
+        }
+    }
+
+    const unsigned filedCrc = contents.crcs.empty() ? 0u : unsigned(contents.crcs.back().filed);
+    QString refused;
+    switch (contents.refusal) {
+    case SettingsFile::Refusal::None:
+        return;
+    case SettingsFile::Refusal::NoMagic:
+        qWarning("on_pushButtonLoadSettings_clicked-> Magic number invalid");
+        refused = tr("Settings not restored, no magic number detected");
+        break;
+    case SettingsFile::Refusal::NewerFormat:
+        qWarning("on_pushButtonLoadSettings_clicked-> Data is from a newer version");
+        refused = tr("Settings not restored, file has newer structure version");
+        break;
+    case SettingsFile::Refusal::ParamVersion:
+        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeParamData version");
+        refused = tr("Settings not restored due to invalid structure version");
+        break;
+    case SettingsFile::Refusal::TooShort:
+        qWarning("on_pushButtonLoadSettings_clicked-> File too short: %d bytes", int(bytes.size()));
+        refused = tr("Settings not restored, file is too short");
+        break;
+    case SettingsFile::Refusal::ParamCrc:
+        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in parameter structure detected, crc file: 0x%02hx",
+                 filedCrc);
+        refused = tr("Settings not restored due to crc fault");
+        break;
+    case SettingsFile::Refusal::InfoVersion:
+        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeInfoData version");
+        refused = tr("Information not restored due to invalid structure version");
+        break;
+    case SettingsFile::Refusal::InfoCrc:
+        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in info structure detected, crc file: 0x%02hx",
+                 filedCrc);
+        refused = tr("Information not restored due to crc fault");
+        break;
+    case SettingsFile::Refusal::NetconfVersion:
+        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeNetconfData version");
+        refused = tr("Network configuration not restored due to invalid structure version");
+        break;
+    case SettingsFile::Refusal::NetconfCrc:
+        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in network configuration structure detected, crc "
+                 "file: 0x%02hx",
+                 filedCrc);
+        refused = tr("Network configuration not restored due to crc fault");
+        break;
+    }
+    ShowDebugInformation(refused + QStringLiteral("."));
+}
+
+// The device restores its own defaults; each success reply asks for the
+// restored record, and that reply refreshes the controls.
+void MainWindow::on_pushButtonDefaultParameters_clicked()
+{
+    if (Dialogs().Question(this, tr("Default settings"),
+                           tr("Do you want to load default settings") + QStringLiteral("?"),
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
+        != QMessageBox::Ok)
+        return;
+    StoreMsgInTxBuff(CmdFactoryParameters, nullptr, 0, false);
+    StoreMsgInTxBuff(CmdFactoryInformation, nullptr, 0, false);
+    StoreMsgInTxBuff(CmdFactoryEthParameters, nullptr, 0, false);
+}
+
+// Day 7 of the parameter record is the device's template week day. Slot 3,
+// which no editor shows, keeps every day's own values.
+void MainWindow::on_pushButtonDefaultTimeSlots_clicked()
+{
+    if (Dialogs().Question(this, tr("Default TimeSlot settings"),
+                           tr("Do you want to load default timeslot settings") + QStringLiteral("?"),
+                           QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton)
+        != QMessageBox::Ok)
+        return;
+    constexpr int TemplateDay = 7;
+    constexpr int CopiedSlots = 3;
+    for (int day = 0; day < TemplateDay; ++day) {
+        for (int slot = 0; slot < CopiedSlots; ++slot) {
+            for (int display = 0; display < 3; ++display)
+                Kvparam.slotCorrection[display][day][slot] = Kvparam.slotCorrection[display][TemplateDay][slot];
+            Kvparam.slotStart[day][slot] = Kvparam.slotStart[TemplateDay][slot];
+        }
+    }
+    // The view switch shows the selected slot's new values and bounds each
+    // editor by its new neighbouring starts; none of its setters commits.
+    const int selected = ui->comboBoxSelectTimeSlot->currentIndex();
+    if (selected >= 0 && selected < CopiedSlots)
+        on_comboBoxSelectTimeSlot_currentIndexChanged(selected);
+}

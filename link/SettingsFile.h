@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <QByteArray>
+
+#include "link/Records.h"
+
+// A settings file (".s89"): a magic byte, the data-stream format and the
+// device's three records, each after its record version and ending in its
+// CRC-8, 629 bytes with no length field and no trailer. Files of older
+// formats load; newer ones do not.
+namespace SettingsFile {
+
+constexpr int Size = 629;
+constexpr uint8_t Magic = 0x55;
+constexpr uint8_t Format = 18;
+constexpr uint8_t ParamVersion = 8;
+constexpr uint8_t InfoVersion = 3;
+constexpr uint8_t NetconfVersion = 2;
+
+// Offsets of the version bytes and records in the file.
+constexpr int ParamVersionAt = 2;
+constexpr int ParamAt = 3;
+constexpr int InfoVersionAt = ParamAt + int(sizeof(typeParamData));
+constexpr int InfoAt = InfoVersionAt + 1;
+constexpr int NetconfVersionAt = InfoAt + int(sizeof(typeInfoData));
+constexpr int NetconfAt = NetconfVersionAt + 1;
+static_assert(NetconfAt + int(sizeof(typeNetconfData)) == Size, "the records fill the file");
+
+// Why a file stops loading, in the order the checks run. A check that fails
+// stops the load; the records that passed before it stay taken.
+enum class Refusal {
+    None,
+    NoMagic,
+    NewerFormat,
+    ParamVersion,
+    TooShort, // the header bytes read as zero past the end; no record is taken
+    ParamCrc,
+    InfoVersion,
+    InfoCrc,
+    NetconfVersion,
+    NetconfCrc,
+};
+
+// One record's CRC-8 over every byte but its last, and that last byte as filed.
+struct CrcCheck {
+    uint8_t computed;
+    uint8_t filed;
+};
+
+struct Contents {
+    Refusal refusal = Refusal::None;
+    // How many records passed, in file order (parameters, information,
+    // network); only those hold the file's bytes.
+    int accepted = 0;
+    typeParamData param{};
+    typeInfoData info{};
+    typeNetconfData netconf{};
+    // One per record whose bytes were read, in file order: the passed ones
+    // and a record refused for its CRC.
+    std::vector<CrcCheck> crcs;
+};
+
+// Stores each record's CRC-8 into its last byte (the records themselves
+// change: the device gets the stamped bytes with the next write) and returns
+// the file.
+QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netconf);
+
+// Reads the file's first Size bytes; anything after them is never looked at.
+Contents Read(const QByteArray& file);
+
+} // namespace SettingsFile

@@ -1,0 +1,127 @@
+#include <cstring>
+
+#include <QtTest>
+
+#include "link/Records.h"
+#include "link/SettingsFile.h"
+
+namespace {
+
+// Byte i of a pattern run is seed + 13 i: no two neighbours alike, so a byte
+// filed one place off shows.
+QByteArray Pattern(uint8_t seed, int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(uint8_t(seed + 13 * i));
+    return bytes;
+}
+
+template <typename Record> Record FromPattern(uint8_t seed)
+{
+    Record record;
+    std::memcpy(&record, Pattern(seed, int(sizeof record)).constData(), sizeof record);
+    return record;
+}
+
+template <typename Record> QByteArray Bytes(const Record& record)
+{
+    return QByteArray(reinterpret_cast<const char*>(&record), int(sizeof record));
+}
+
+uint8_t At(const QByteArray& bytes, int offset)
+{
+    return uint8_t(bytes[offset]);
+}
+
+} // namespace
+
+// The settings file byte for byte. The CRC-8 values below were worked out
+// apart from the program, over the pattern runs the records are filled with.
+class tst_settingsfile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesTheGoldenFile();
+    void readsBackWhatItWrote();
+    void readsOnlyTheFirst629Bytes();
+    void headerPastTheEndReadsAsZero();
+};
+
+void tst_settingsfile::writesTheGoldenFile()
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+
+    const QByteArray file = SettingsFile::Write(param, info, netconf);
+
+    QCOMPARE(file.size(), 629);
+    QCOMPARE(file.left(3), QByteArray::fromHex("551208"));
+    QCOMPARE(file.mid(3, 359), Pattern(0x11, 359));
+    QCOMPARE(At(file, 362), uint8_t(0x0C));
+    QCOMPARE(At(file, 363), uint8_t(3));
+    QCOMPARE(file.mid(364, 151), Pattern(0x22, 151));
+    QCOMPARE(At(file, 515), uint8_t(0xD0));
+    QCOMPARE(At(file, 516), uint8_t(2));
+    QCOMPARE(file.mid(517, 111), Pattern(0x33, 111));
+    QCOMPARE(At(file, 628), uint8_t(0x98));
+
+    // The records given are stamped with the same bytes.
+    QCOMPARE(Bytes(param), file.mid(3, 360));
+    QCOMPARE(Bytes(info), file.mid(364, 152));
+    QCOMPARE(Bytes(netconf), file.mid(517, 112));
+}
+
+void tst_settingsfile::readsBackWhatItWrote()
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+    const QByteArray file = SettingsFile::Write(param, info, netconf);
+
+    const SettingsFile::Contents read = SettingsFile::Read(file);
+
+    QCOMPARE(int(read.refusal), int(SettingsFile::Refusal::None));
+    QCOMPARE(read.accepted, 3);
+    QCOMPARE(Bytes(read.param), Bytes(param));
+    QCOMPARE(Bytes(read.info), Bytes(info));
+    QCOMPARE(Bytes(read.netconf), Bytes(netconf));
+    QCOMPARE(int(read.crcs.size()), 3);
+    const uint8_t crcs[3] = {0x0C, 0xD0, 0x98};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(read.crcs[size_t(i)].computed, crcs[i]);
+        QCOMPARE(read.crcs[size_t(i)].filed, crcs[i]);
+    }
+}
+
+// Whatever follows the network record is no part of the file; a damaged
+// tail changes nothing.
+void tst_settingsfile::readsOnlyTheFirst629Bytes()
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+    const QByteArray file = SettingsFile::Write(param, info, netconf);
+
+    const SettingsFile::Contents read = SettingsFile::Read(file + QByteArray(100, '\xAA'));
+
+    QCOMPARE(int(read.refusal), int(SettingsFile::Refusal::None));
+    QCOMPARE(Bytes(read.netconf), Bytes(netconf));
+}
+
+// The header of a cut-off file reads as zero bytes past its end (format 0 is
+// an old one, version 0 a wrong one); no record of it is read at all.
+void tst_settingsfile::headerPastTheEndReadsAsZero()
+{
+    const SettingsFile::Contents magicOnly = SettingsFile::Read(QByteArray(1, '\x55'));
+    QCOMPARE(int(magicOnly.refusal), int(SettingsFile::Refusal::ParamVersion));
+
+    const SettingsFile::Contents header = SettingsFile::Read(QByteArray::fromHex("551208"));
+    QCOMPARE(int(header.refusal), int(SettingsFile::Refusal::TooShort));
+    QCOMPARE(header.accepted, 0);
+    QVERIFY(header.crcs.empty());
+}
+
+QTEST_GUILESS_MAIN(tst_settingsfile)
+#include "tst_settingsfile.moc"
