@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include "firmware/cBootloader.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
@@ -10,6 +11,7 @@ LinkStates MainWindow::CurrentLinks() const
     links.tcpConnected = TcpLink->Connected();
     links.tcpApplication = TcpLink->ApplicationConnected();
     links.tcpBootloader = TcpLink->BootloaderConnected();
+    links.usbBootloaderGen1 = UsbBootGen1->Connected();
     links.usbBootloaderGen2 = UsbBootGen2->Connected();
     links.usbApplicationGen1 = UsbAppGen1->Connected();
     links.usbApplicationGen2 = UsbAppGen2->Connected();
@@ -23,7 +25,7 @@ bool MainWindow::FirmwareUpdateRunning() const
 
 bool MainWindow::Gen1BootloaderUpdateRunning() const
 {
-    return false;
+    return UsbBootGen1->UpdateRunning();
 }
 
 // A second-generation bootloader has come up: an image that was prepared

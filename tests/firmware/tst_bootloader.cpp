@@ -93,8 +93,8 @@ bool Blank(const QByteArray& bytes)
 const QString SuccessText = QStringLiteral("Update succesfull, new application is started....");
 const QString ErrorsText = QStringLiteral(
     "Update failed, flash erase/write error(s) detected. Try again please..\nDo not switch off power during update!");
-const QString ChecksumText = QStringLiteral(
-    "Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
+const QString ChecksumText =
+    QStringLiteral("Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
 
 } // namespace
 
@@ -170,8 +170,12 @@ void tst_bootloader::fullUpdateWritesTheImageAndStartsIt()
     QCOMPARE(log.boxes[0].icon, FwMessage::Icon::Warning);
     QCOMPARE(log.boxes[0].title, QStringLiteral("Update finised"));
     QCOMPARE(log.boxes[0].text, SuccessText);
-    const QStringList expected{"connected", "started", "boot 1.02 build at: 04/03/2019",
-                               "app 1.04 build at: 01/09/2021", "app 1.05 build at: 14/05/2024", "finished"};
+    const QStringList expected{"connected",
+                               "started",
+                               "boot 1.02 build at: 04/03/2019",
+                               "app 1.04 build at: 01/09/2021",
+                               "app 1.05 build at: 14/05/2024",
+                               "finished"};
     QCOMPARE(log.events, expected);
     // Progress runs up to the whole area, then back to 0 after the box.
     QCOMPARE(log.progress.value(log.progress.size() - 2), 100);
