@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 
 #include <QFile>
-#include <QTextStream>
 #include <QTime>
 
 QString logFileName = QStringLiteral("Kavrin.log");
@@ -36,19 +36,62 @@ void ChooseLogDestination()
     logToFile = qEnvironmentVariableIsEmpty("QTDIR");
 }
 
+namespace {
+
+// The log stays open for the whole run: opening the file for every line cost
+// more than the line itself when a device floods the log. Past the size
+// bound it is moved aside once and a new one begun, so a chatty peer cannot
+// fill the disk.
+class LogFile {
+public:
+    void Write(const QString& line)
+    {
+        // Qt's own threads may log too; the lines must not interleave.
+        const std::lock_guard<std::mutex> hold(lock);
+        if (!file.isOpen() && !Open())
+            return; // this line is lost; the next one tries again
+        file.write(line.toLocal8Bit());
+        file.flush();
+        if (file.size() > LogFileLimit)
+            Rotate();
+    }
+
+private:
+    bool Open()
+    {
+        file.setFileName(logFileName);
+        return file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
+    }
+    void Rotate()
+    {
+        file.close();
+        const QString older = logFileName + QStringLiteral(".1");
+        QFile::remove(older);
+        QFile::rename(logFileName, older);
+        Open();
+    }
+
+    std::mutex lock;
+    QFile file;
+};
+
+LogFile& TheLogFile()
+{
+    // Never destroyed: messages may still come while static objects go at exit.
+    static LogFile* const log = new LogFile;
+    return *log;
+}
+
+} // namespace
+
 void logMessageHandler(QtMsgType type, const QMessageLogContext&, const QString& msg)
 {
     const QString time = QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
     const char* word = TypeWord(type);
     if (logToFile) {
-        // A new file object per message keeps every line complete on disk,
-        // even when the process aborts right after. A file that cannot be
-        // opened loses this message only.
-        QFile file(logFileName);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) {
-            QTextStream out(&file);
-            out << QStringLiteral("%1 %2: %3").arg(time, QLatin1String(word), msg) << '\n';
-        }
+        // Flushed line by line, so the log is whole up to the last line even
+        // when the process aborts right after it.
+        TheLogFile().Write(QStringLiteral("%1 %2: %3\n").arg(time, QLatin1String(word), msg));
     } else {
         std::fprintf(stderr, "%s %s: %s\n", time.toLocal8Bit().constData(), word, msg.toLocal8Bit().constData());
         std::fflush(stderr);

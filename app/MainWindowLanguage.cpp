@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QSettings>
+#include <QSignalBlocker>
 
 #include "forms/Forms.h"
 #include "link/cTcpClient.h"
@@ -131,6 +132,14 @@ void MainWindow::changeEvent(QEvent* event)
         ControlsSetDisabled(false);
 
     ui->dateEditSampleDate->setLocale(Locale);
+    if (FirstGenerationLink()) {
+        // The graph's texts are in the old language: the picked day is asked
+        // again, once, not through the picker. Without a first-generation
+        // link nothing could be asked, and clearing the graph would only
+        // throw away a downloaded day.
+        const QSignalBlocker blocker(ui->dateEditSampleDate);
+        AskPickerDayAgain();
+    }
     ui->customPlot->setLocale(Locale);
 
     const QString sec = tr("sec");

@@ -142,9 +142,13 @@ def menu_page(name, heading_name, heading, content):
         items.append(vfixed(10))
         items.extend(content)
     items.append(vexpand())
-    return widget("QWidget", name,
-                  layout=vbox("verticalLayout_" + name, items, spacing=10,
-                              margins=(0, 0, 0, 0)))
+    lay = vbox("verticalLayout_" + name, items, spacing=10,
+               margins=(0, 0, 0, 0))
+    # Only the configuration menu holds more than a heading and two
+    # buttons (and the debug group with "-debug").
+    if content and len(content) > 2:
+        return page(name, lay)
+    return widget("QWidget", name, layout=lay)
 
 
 def menu_stack():
@@ -176,13 +180,20 @@ def menu_stack():
                   sheet(css.MENU), ("currentIndex", N(4)), children=pages)
 
 
+# The content stack may shrink this far: the pages scroll, so a window on a
+# 1366 x 768 screen shows the whole header, the page area and the status
+# row. A larger window gives the stack its full 592 pixels as before.
+CONTROLS_MIN_HEIGHT = 200
+
+
 def controls_stack():
     pages = [page_live(), page_configuration(), page_time_slots(),
              page_circuit_breaker(), page_history(), page_calibration(),
              page_firmware(), page_information(), page_debug()]
     return widget("QStackedWidget", "stackedWidgetControls",
                   ("sizePolicy", Policy("Maximum", "Preferred")),
-                  min_size(0, 500), max_size(QWIDGETSIZE_MAX, 592),
+                  min_size(0, CONTROLS_MIN_HEIGHT),
+                  max_size(QWIDGETSIZE_MAX, 592),
                   sheet(css.CONTROLS), ("currentIndex", N(2)),
                   children=pages)
 
@@ -208,7 +219,8 @@ def central():
     menu_frame = frame("frameStackedWidgetMenu", min_size(20, 0),
                        lay=vbox("verticalLayoutMenu", [menu_stack()],
                                 spacing=0, margins=(0, 0, 0, 0)))
-    controls_frame = frame("frameStackedWidgetControls", min_size(70, 500),
+    controls_frame = frame("frameStackedWidgetControls",
+                           min_size(70, CONTROLS_MIN_HEIGHT),
                            lay=vbox("verticalLayoutControls",
                                     [controls_stack()], spacing=0,
                                     margins=(20, 20, 20, 20)))
@@ -452,7 +464,18 @@ def illumination_group():
 
 
 def page(name, lay):
-    return widget("QWidget", name, layout=lay)
+    """A page of either stack. Its content sits in a scroll area, so that a
+    window smaller than the page scrolls it rather than squeezing its
+    controls; the page keeps its name and its place in the stack."""
+    key = name[len("page"):] if name.startswith("page") else name
+    contents = widget("QWidget", "scrollAreaContents" + key, layout=lay)
+    area = widget("PageScrollArea", "scrollArea" + key,
+                  ("frameShape", E("QFrame::NoFrame")),
+                  ("horizontalScrollBarPolicy", E("Qt::ScrollBarAlwaysOff")),
+                  children=[contents])
+    return widget("QWidget", name,
+                  layout=vbox("verticalLayoutScroll" + key, [area],
+                              spacing=0, margins=(0, 0, 0, 0)))
 
 
 def page_configuration():
@@ -640,6 +663,9 @@ EQ_FREQS = ("20", "25", "31.5", "40", "50", "63", "80", "100", "125", "160",
 
 def eq_group():
     columns = []
+    # 25 steps: at 4 pixels a step each band stays easy to set; a smaller
+    # window scrolls the page instead.
+    EQ_SLIDER_MIN_HEIGHT = 100
     for b, freq in enumerate(EQ_FREQS, start=1):
         freq_name = "labelEqFreq" if b == 1 else "labelEqFreq_%d" % b
         col = vbox("verticalLayoutEq_%d" % b, [
@@ -647,7 +673,7 @@ def eq_group():
                    ("alignment", ALIGN_CENTER)),
             item(widget("clsEqSlider", "EqSlider_%d" % b,
                         ("sizePolicy", Policy("Fixed", "Expanding")),
-                        min_size(24, 0), *rng(-12, 12),
+                        min_size(24, EQ_SLIDER_MIN_HEIGHT), *rng(-12, 12),
                         ("orientation", E("Qt::Vertical")),
                         ("tickPosition", E("QSlider::NoTicks"))),
                  alignment="Qt::AlignHCenter"),
@@ -911,8 +937,10 @@ def page_debug():
         ("font", Font(12, bold=True, underline=True)))
     cells = [item(hfixed(40), 0, 0), item(hfixed(40), 0, 1), item(box, 0, 2),
              item(hfixed(40), 0, 3)]
-    return page("page", grid("gridLayoutDebugPage", cells, spacing=20,
-                             margins=(0, 0, 0, 0)))
+    # Never shown, so never in need of scrolling.
+    return widget("QWidget", "page",
+                  layout=grid("gridLayoutDebugPage", cells, spacing=20,
+                              margins=(0, 0, 0, 0)))
 
 
 # --- the form -------------------------------------------------------------
@@ -930,6 +958,7 @@ CUSTOM_WIDGETS = (
     ("DatePicker", "QDateEdit", "widgets/DatePicker.h"),
     ("checkBoxST", "QCheckBox", "widgets/checkBoxST.h"),
     ("cTcpLineEdit", "QLineEdit", "widgets/cTcpLineEdit.h"),
+    ("PageScrollArea", "QScrollArea", "forms/PageScrollArea.h"),
     ("QCustomPlot", "QWidget", "qcustomplot.h"),
     ("QSoundPressureGraph", "QCustomPlot", "graph/QSoundPressureGraph.h"),
 )

@@ -45,9 +45,12 @@ void UdpBroadcast::SearchDevice()
         return;
     ui->comboBoxFoundDevices->clear();
     m_Devices.clear();
+    m_DevicesDroppedLogged = false;
     m_Networks = Discovery::AttachedNetworks();
-    // Whatever arrived before this request answers no part of it.
-    while (m_Socket->hasPendingDatagrams())
+    // Whatever arrived before this request answers no part of it. Under a
+    // flood this would never end; past the bound the rest is read as replies,
+    // which still have to be well-formed ones.
+    for (int n = 0; n < DatagramsPerNotice && m_Socket->hasPendingDatagrams(); ++n)
         m_Socket->receiveDatagram(0);
 
     const QByteArray request = Discovery::DiscoveryRequest();
@@ -63,8 +66,13 @@ void UdpBroadcast::SearchDevice()
 
 void UdpBroadcast::readyRead()
 {
-    while (m_Socket->hasPendingDatagrams()) {
-        const QNetworkDatagram datagram = m_Socket->receiveDatagram();
+    // A flood on the port must not hold the event loop: what is left waits
+    // for the next turn, after the timers and the window had theirs. Every
+    // read re-arms the socket's notice, so the socket announces the rest by
+    // itself as long as anything waits. Read one byte past a reply's size:
+    // enough to tell a longer datagram, never a big buffer for one.
+    for (int n = 0; n < DatagramsPerNotice && m_Socket->hasPendingDatagrams(); ++n) {
+        const QNetworkDatagram datagram = m_Socket->receiveDatagram(Discovery::ReplySize + 1);
         if (!m_SearchTimer->isActive())
             continue;
         TakeReply(datagram.data(), datagram.senderAddress());
@@ -83,6 +91,14 @@ void UdpBroadcast::TakeReply(const QByteArray& datagram, const QHostAddress& sen
     for (const FoundDevice& device : qAsConst(m_Devices)) {
         if (device.mac == reply->mac)
             return;
+    }
+    if (m_Devices.size() >= MaxDevices) {
+        if (!m_DevicesDroppedLogged)
+            qDebug().noquote() << QStringLiteral("UdpBroadcast::readyRead -> more than %1 devices answered, the "
+                                                 "others are not listed")
+                                      .arg(MaxDevices);
+        m_DevicesDroppedLogged = true;
+        return;
     }
     const FoundDevice device{sender.toString(), reply->mac};
     m_Devices.append(device);

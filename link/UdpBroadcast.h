@@ -43,6 +43,10 @@ public:
     };
 
     static constexpr int DefaultSearchDelay = 1000;
+    // Bounds against a flood on the discovery port: datagrams read per
+    // ready-read notice, devices listed per search.
+    static constexpr int DatagramsPerNotice = 64;
+    static constexpr int MaxDevices = 64;
 
     // port: where the request goes and where the replies are received; only
     // tests that must not hear each other use another one.
@@ -86,4 +90,5 @@ private:
     int m_SearchDelay = DefaultSearchDelay;
     QList<QNetworkAddressEntry> m_Networks;
     bool m_SendFailed = false;
+    bool m_DevicesDroppedLogged = false;
 };

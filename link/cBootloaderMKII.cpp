@@ -1,6 +1,16 @@
 #include "link/cBootloaderMKII.h"
 
+namespace {
+
+constexpr ushort VendorId = 0x16D0;
+constexpr ushort ProductId = 0x0E9B;
+constexpr int EnabledServiceInterval = 1000;
+
+} // namespace
+
 cBootloaderMKII::cBootloaderMKII(QObject* parent)
-    : cUsbHidLink(Twin{0x16D0, 0x0E9B, "bootloader", true, 1000, true, true}, parent)
+    : cUsbHidLink(Twin{VendorId, ProductId, "bootloader", ConnectedState::OwnFlag, EnabledServiceInterval,
+                       PollingOff::StopsAllTicks, ClosedTicks::Emitted},
+                  parent)
 {
 }

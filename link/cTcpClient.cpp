@@ -244,12 +244,16 @@ void cTcpClient::AbortConnection()
 void cTcpClient::onReadyRead()
 {
     m_ReplyWatchdog->stop();
+    // Read no more than one byte past the limit: that is enough to know the
+    // peer sent more than any device does, and a flood never lands in memory.
+    m_RxBuffer.append(m_Socket->read(qint64(ReceiveBufferLimit) + 1 - m_RxBuffer.size()));
     if (m_RxBuffer.size() > ReceiveBufferLimit) {
+        // Emptying the buffer would leave the stream cut at a random byte,
+        // and without a marker no later frame could be found again.
         Log(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!"));
         AbortConnection();
         return;
     }
-    m_RxBuffer.append(m_Socket->readAll());
     // A frame that is only partly here still waits for the device: if the
     // rest never comes, the stream is stuck and the connection has to go.
     if (TcpFrame::CompleteBytes(m_RxBuffer) < m_RxBuffer.size())

@@ -1,7 +1,5 @@
 #include "link/cUsbHidLink.h"
 
-#include <cstring>
-
 #include <QtDebug>
 
 #include <hidapi.h>
@@ -43,7 +41,7 @@ void cUsbHidLink::setPollUsbEnabled(bool enabled)
         return;
     }
     serviceTimer.stop();
-    if (twin.disableStopsAllTimers) {
+    if (twin.pollingOff == PollingOff::StopsAllTicks) {
         pollTimer.stop();
         saveTimer.stop();
     }
@@ -51,12 +49,12 @@ void cUsbHidLink::setPollUsbEnabled(bool enabled)
 
 bool cUsbHidLink::Connected() const
 {
-    return twin.ownConnectedFlag ? connectedFlag : device != nullptr;
+    return twin.connectedState == ConnectedState::OwnFlag ? connectedFlag : device != nullptr;
 }
 
 bool cUsbHidLink::LinkUp() const
 {
-    return twin.ownConnectedFlag ? connectedFlag : pollTimer.isActive();
+    return twin.connectedState == ConnectedState::OwnFlag ? connectedFlag : pollTimer.isActive();
 }
 
 int cUsbHidLink::QueuedReports() const
@@ -85,20 +83,9 @@ bool cUsbHidLink::UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size
         qDebug("UsbStoreMsgInTxBuff-> %s send buffer full, dropped: cmd: %u, size: %d", twin.role, unsigned(cmd), size);
         return false;
     }
-    int remaining = size;
     for (int k = 1; k <= count; ++k) {
-        const int chunk = remaining < HidReport::MaxData ? remaining : HidReport::MaxData;
-        HidReport& slot = ring[writeIndex];
-        std::memset(slot.bytes, 0, sizeof slot.bytes);
-        slot.bytes[0] = 0;
-        slot.bytes[1 + HidReport::MarkerAt] = HidReport::Marker;
-        slot.bytes[1 + HidReport::CommandAt] = cmd;
-        slot.bytes[1 + HidReport::PacketByteAt] = HidReport::PacketByte(k, count);
-        slot.bytes[1 + HidReport::DataCountAt] = uint8_t(chunk);
-        if (chunk > 0)
-            std::memcpy(slot.bytes + 1 + HidReport::DataAt, data + (size - remaining), size_t(chunk));
+        ring[writeIndex] = HidReport::Packet(cmd, data, size, k);
         replyExpected[writeIndex] = (k == count) && waitForReply;
-        remaining -= chunk;
         writeIndex = (writeIndex + 1) % RingSlots;
     }
     return true;
@@ -126,78 +113,48 @@ void cUsbHidLink::TimeOut()
 
 void cUsbHidLink::PollTimeOut()
 {
-    if (twin.ticksWhileClosed || device != nullptr)
+    if (twin.closedTicks == ClosedTicks::Emitted || device != nullptr)
         emit PollingInterval();
 }
 
 void cUsbHidLink::SaveTimeOut()
 {
-    if (twin.ticksWhileClosed || device != nullptr)
+    if (twin.closedTicks == ClosedTicks::Emitted || device != nullptr)
         emit SavingInterval();
-}
-
-void cUsbHidLink::DropReassembly(const char* why, int dataCount, int bytesRead)
-{
-    qDebug("UsbReadReport-> %s report dropped, %s: data count: %d, bytes read: %d, received length: %d", twin.role, why,
-           dataCount, bytesRead, receivedLength);
-    receivedLength = 0;
 }
 
 int cUsbHidLink::UsbReadReport()
 {
     if (device == nullptr)
         return -1;
-    // Zeroed, so the header of a short report reads as zeros, never as the
-    // previous report's bytes.
     uint8_t report[HidReport::WriteSize] = {};
     const int read = hid_read(device, report, sizeof report);
     if (read < 0) {
         UsbDisableOnError();
         return -1;
     }
-    if (read == 0 || report[HidReport::MarkerAt] != HidReport::Marker)
+    const HidReport::Step step = reassembly.Feed(report, read);
+    switch (step.outcome) {
+    case HidReport::Outcome::Ignored:
         return 0;
-    const uint8_t command = report[HidReport::CommandAt];
-    if (command < 2)
+    case HidReport::Outcome::Dropped:
+        qDebug("UsbReadReport-> %s report dropped, %s: cmd: %u, data count: %d, bytes read: %d, received length: %d",
+               twin.role, HidReport::DropReasonText(step.reason), unsigned(step.command), step.dataCount, read,
+               step.heldBefore);
         return 0;
-    const uint8_t packetByte = report[HidReport::PacketByteAt];
-    const int number = packetByte & 0x0F;
-    const int count = packetByte >> 4;
-    const int dataCount = report[HidReport::DataCountAt];
-
-    const int start = number == 1 ? 0 : receivedLength;
-    if (dataCount > HidReport::MaxData || dataCount > read - HidReport::DataAt) {
-        DropReassembly("data count out of range", dataCount, read);
-        return 0;
-    }
-    if (start + dataCount > MaxMessage) {
-        DropReassembly("message too long", dataCount, read);
-        return 0;
-    }
-    if (number == 1) {
-        receivedCommand = command;
-        receivedLength = 0;
-        std::memset(receiveBuffer, 0, sizeof receiveBuffer);
-    }
-    std::memcpy(receiveBuffer + receivedLength, report + HidReport::DataAt, size_t(dataCount));
-    receivedLength += dataCount;
-
-    if (packetByte == HidReport::BareAcknowledge) {
+    case HidReport::Outcome::Acknowledge:
         if (!inFlightReplyExpected)
             waiting = false;
         return 0;
-    }
-    if (count == 1 || number == count) {
-        if (receivedCommand == inFlightCommand)
+    case HidReport::Outcome::Delivered:
+        if (step.command == inFlightCommand)
             waiting = false;
-        // Reset before delivery: a stray continuation packet must start from
-        // nothing, never extend a message that has already been handed on.
-        const int length = receivedLength;
-        receivedLength = 0;
-        emit MsgReceived(uint(receivedCommand), receiveBuffer, uint(length));
+        emit MsgReceived(uint(step.command), reassembly.Message(), uint(reassembly.Length()));
         return 0;
+    case HidReport::Outcome::Partial:
+        break;
     }
-    return number < count ? 1 : 0;
+    return step.moreExpected ? 1 : 0;
 }
 
 int cUsbHidLink::UsbWriteNextReport()
@@ -206,7 +163,7 @@ int cUsbHidLink::UsbWriteNextReport()
         return 0;
     HidReport report = ring[readIndex];
     waiting = true;
-    inFlightCommand = report.bytes[1 + HidReport::CommandAt];
+    inFlightCommand = report.Command();
     inFlightReplyExpected = replyExpected[readIndex];
     readIndex = (readIndex + 1) % RingSlots;
     if (device == nullptr)
@@ -266,7 +223,7 @@ void cUsbHidLink::UsbDisableOnError()
     inFlightCommand = 0;
     readIndex = 0;
     writeIndex = 0;
-    if (twin.ownConnectedFlag) {
+    if (twin.connectedState == ConnectedState::OwnFlag) {
         connectedFlag = false;
     } else {
         pollTimer.stop();

@@ -28,7 +28,7 @@ class cUsbHidLink : public QObject {
 
 public:
     static constexpr int RingSlots = 100;
-    static constexpr int MaxMessage = HidReport::MaxPackets * HidReport::MaxData;
+    static constexpr int MaxMessage = HidReport::MaxMessage;
 
     ~cUsbHidLink() override;
 
@@ -58,14 +58,30 @@ public slots:
     void SaveTimeOut();
 
 protected:
+    // How the connected state is told.
+    enum class ConnectedState {
+        PollingTimerRuns, // connected while the polling timer runs; Connected reads the open handle
+        OwnFlag,          // a flag set on open and cleared on loss; Connected reads it
+    };
+    // What switching polling off stops.
+    enum class PollingOff {
+        StopsServiceTick, // the service tick only; polling and write-back ticks go on
+        StopsAllTicks,    // the service, polling and write-back ticks
+    };
+    // Whether the polling and write-back ticks are emitted without an open device.
+    enum class ClosedTicks {
+        Held,
+        Emitted,
+    };
+
     struct Twin {
         ushort vendorId;
         ushort productId;
-        const char* role;           // the word the log lines use for the device
-        bool ownConnectedFlag;      // connected state is a flag, not the running polling timer
+        const char* role; // the word the log lines use for the device
+        ConnectedState connectedState;
         int enabledServiceInterval; // ms, when polling is switched on
-        bool disableStopsAllTimers; // switching polling off stops the ticks too
-        bool ticksWhileClosed;      // polling and write-back ticks emitted without an open device
+        PollingOff pollingOff;
+        ClosedTicks closedTicks;
     };
 
     cUsbHidLink(const Twin& twin, QObject* parent);
@@ -78,7 +94,6 @@ private:
     void UsbNotOpened(int serviceInterval);
     void UsbDisableOnError();
     bool LinkUp() const;
-    void DropReassembly(const char* why, int dataCount, int bytesRead);
     int QueuedReports() const;
 
     const Twin twin;
@@ -96,7 +111,5 @@ private:
     bool waiting = false;
     bool inFlightReplyExpected = false;
     uint8_t inFlightCommand = 0;
-    uint8_t receiveBuffer[MaxMessage] = {};
-    int receivedLength = 0;
-    int receivedCommand = 0;
+    HidReport::Reassembly reassembly;
 };

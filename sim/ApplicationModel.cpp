@@ -116,6 +116,10 @@ DeviceModel::Reply ApplicationModel::Answer(uint8_t cmd, const QByteArray& paylo
             return Status(Refused);
         micSerial = payload.left(6);
         return Status(0);
+    case CmdCalibratePreAmp:
+        return WithRecord(preAmpCalibration);
+    case CmdCalibrateMicSens:
+        return WithRecord(micSensitivityCalibration);
     case CmdGetLiveValues:
         return WithRecord(NextLive());
     case CmdLedTest:

@@ -11,8 +11,9 @@
 
 // What both generations' application firmware holds and answers: parameter
 // and information records, clock, serial numbers, firmware information and
-// live values. Set commands store a record of the exact size and answer the
-// status 0; any other size is refused with the status 1 and stores nothing.
+// live values, and it runs the two calibrations. Set commands store a record
+// of the exact size and answer the status 0; any other size is refused with
+// the status 1 and stores nothing.
 // Commands the firmware does not know get no reply (the transport still
 // acknowledges them).
 class ApplicationModel : public DeviceModel {
@@ -27,6 +28,12 @@ public:
     FirmwareInfoBlock applicationInfo;
     // When set, every live record reports this error (errorFlag 1).
     int liveError = -1;
+    // What the calibrations (18 pre-amplifier gain, 19 microphone sensitivity
+    // in volts) measure and answer. 0 or NaN is a failed calibration. The
+    // device keeps its parameter record as it is: the tool stores the result
+    // there and writes the record back.
+    float preAmpCalibration = 1.25f;
+    float micSensitivityCalibration = 0.0125f;
 
     // The device clock; set by command 31.
     QDateTime Clock() const;

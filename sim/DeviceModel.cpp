@@ -38,20 +38,20 @@ void DeviceModel::PoweredUp()
 void DeviceModel::Receive(uint8_t cmd, const QByteArray& payload)
 {
     received.append(SimMessage{cmd, payload});
-    const Reply reply = Answer(cmd, payload);
+    const SimFault* fault = FaultFor(cmd);
+    const Reply reply = fault != nullptr && fault->refuse ? Status(Refused) : Answer(cmd, payload);
     if (reply.send)
-        Send(cmd, reply.payload);
+        Send(cmd, reply.payload, replyDelayMs);
 }
 
 void DeviceModel::SendUnsolicited(uint8_t cmd, const QByteArray& payload)
 {
-    Send(cmd, payload);
+    Send(cmd, payload, 0);
 }
 
-void DeviceModel::Send(uint8_t cmd, QByteArray payload)
+void DeviceModel::Send(uint8_t cmd, QByteArray payload, int delayMs)
 {
     SimDelivery delivery;
-    int delayMs = 0;
     const auto it = faults.find(cmd);
     if (it != faults.end() && it->second.times != 0) {
         SimFault& f = it->second;
@@ -71,7 +71,7 @@ void DeviceModel::Send(uint8_t cmd, QByteArray payload)
             payload[0] = char(f.status);
         }
         delivery = f.delivery;
-        delayMs = f.delayMs;
+        delayMs += f.delayMs;
     }
     SimOutgoing out{SimMessage{cmd, payload}, delivery};
     if (delayMs <= 0) {

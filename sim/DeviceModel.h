@@ -22,6 +22,8 @@
 // device got. Fault knobs are set per command with SetFault. A front end calls
 // PoweredUp when the device is plugged in or reached anew; the model drops
 // its volatile state there (live mode, a pending late reply).
+// A fault that refuses a command answers it with the status Refused in place
+// of whatever the model would have done with it.
 // Subclasses answer with Answer(): the application models and the mkII
 // bootloader; the first-generation bootloader of later work fits the same shape.
 class DeviceModel : public QObject {
@@ -48,6 +50,12 @@ public:
     int ReceivedCount(uint8_t cmd) const;
     void ClearReceived() { received.clear(); }
 
+    // Every reply leaves this much later, on top of any delay of its
+    // command's fault: a device (or a network) that is slow in everything.
+    // Messages the device sends by itself are not held back.
+    void SetReplyDelay(int ms) { replyDelayMs = ms; }
+    int ReplyDelay() const { return replyDelayMs; }
+
     void SetFault(uint8_t cmd, const SimFault& fault) { faults[cmd] = fault; }
     void ClearFault(uint8_t cmd) { faults.erase(cmd); }
     void ClearFaults() { faults.clear(); }
@@ -72,9 +80,10 @@ protected:
     void SendUnsolicited(uint8_t cmd, const QByteArray& payload);
 
 private:
-    void Send(uint8_t cmd, QByteArray payload);
+    void Send(uint8_t cmd, QByteArray payload, int delayMs);
 
     QVector<SimMessage> received;
     std::map<uint8_t, SimFault> faults;
     int powerCycle = 0;
+    int replyDelayMs = 0;
 };

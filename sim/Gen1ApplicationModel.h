@@ -18,7 +18,7 @@ public:
     static constexpr int DefaultLivePeriodMs = 250;
     // A day goes out one message at a time, this far apart, so that the
     // host's report buffer never overflows.
-    static constexpr int DayMessageGapMs = 5;
+    static constexpr int DayMessageGapMs = 10;
 
     explicit Gen1ApplicationModel(QObject* parent = nullptr);
 
@@ -29,6 +29,8 @@ public:
     void PoweredUp() override;
 
     bool LiveMode() const { return liveTimer.isActive(); }
+    // Part of a day asked for has still to go out.
+    bool SendingDay() const { return !dayLeft.isEmpty(); }
     void SetLivePeriod(int ms) { livePeriodMs = ms; }
 
     QString usbSerial = QStringLiteral("KV240017A3");

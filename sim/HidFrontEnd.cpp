@@ -2,12 +2,28 @@
 
 #include <QTimer>
 
-#include "link/HidReport.h"
 #include "sim/DeviceModel.h"
 
 namespace {
+
 int nextHidraw = 0;
-}
+
+// The report as the device sends it and as it reads one from the tool past
+// the report number: marker 0x02, command, packet byte (number in the low
+// nibble, count in the high; 0x00 a bare acknowledge), data count, 60 data
+// bytes.
+constexpr int ReportSize = 64;
+constexpr int WrittenSize = 65;
+constexpr uint8_t Marker = 0x02;
+constexpr uint8_t Acknowledge = 0x00;
+constexpr int MarkerByte = 0;
+constexpr int CommandByte = 1;
+constexpr int PacketByteAt = 2;
+constexpr int CountByte = 3;
+constexpr int DataBytes = 4;
+constexpr int DataPerReport = 60;
+
+} // namespace
 
 HidFrontEnd::HidFrontEnd(DeviceModel& deviceModel, QObject* parent) : QObject(parent), model(deviceModel)
 {
@@ -58,22 +74,22 @@ bool HidFrontEnd::Plugged() const
 
 QByteArray HidFrontEnd::Report(uint8_t cmd, uint8_t packetByte, const QByteArray& data)
 {
-    QByteArray r(HidReport::ReadSize, '\0');
-    r[HidReport::MarkerAt] = char(HidReport::Marker);
-    r[HidReport::CommandAt] = char(cmd);
-    r[HidReport::PacketByteAt] = char(packetByte);
-    r[HidReport::DataCountAt] = char(data.size());
-    r.replace(HidReport::DataAt, data.size(), data);
+    QByteArray r(ReportSize, '\0');
+    r[MarkerByte] = char(Marker);
+    r[CommandByte] = char(cmd);
+    r[PacketByteAt] = char(packetByte);
+    r[CountByte] = char(data.size());
+    r.replace(DataBytes, data.size(), data);
     return r;
 }
 
 QVector<QByteArray> HidFrontEnd::Reports(uint8_t cmd, const QByteArray& payload)
 {
     QVector<QByteArray> out;
-    const int count = HidReport::PacketCount(payload.size());
+    // The empty message still goes as one report.
+    const int count = payload.isEmpty() ? 1 : (payload.size() + DataPerReport - 1) / DataPerReport;
     for (int k = 1; k <= count; ++k)
-        out.append(Report(cmd, HidReport::PacketByte(k, count),
-                          payload.mid((k - 1) * HidReport::MaxData, HidReport::MaxData)));
+        out.append(Report(cmd, uint8_t((count << 4) | k), payload.mid((k - 1) * DataPerReport, DataPerReport)));
     return out;
 }
 
@@ -84,32 +100,43 @@ void HidFrontEnd::Error(const QString& text)
 
 void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
 {
-    if (length != size_t(HidReport::WriteSize)) {
+    if (length != size_t(WrittenSize)) {
         Error(QStringLiteral("report of %1 bytes written").arg(length));
         return;
     }
     const uint8_t* r = data + 1; // past the report number
-    if (data[0] != 0 || r[HidReport::MarkerAt] != HidReport::Marker) {
+    if (data[0] != 0 || r[MarkerByte] != Marker) {
         Error(QStringLiteral("report without report number 0 and marker"));
         return;
     }
-    const uint8_t cmd = r[HidReport::CommandAt];
-    const uint8_t packetByte = r[HidReport::PacketByteAt];
+    const uint8_t cmd = r[CommandByte];
+    const uint8_t packetByte = r[PacketByteAt];
     const int number = packetByte & 0x0F;
     const int count = packetByte >> 4;
-    const int dataCount = r[HidReport::DataCountAt];
+    const int dataCount = r[CountByte];
 
     const SimFault* fault = model.FaultFor(cmd);
-    if (fault == nullptr || !fault->noAcknowledge) {
-        ++acknowledges;
-        SimHidBus::Instance().PushInput(busId, Report(cmd, HidReport::BareAcknowledge, QByteArray()));
-    }
+    const bool acknowledge = fault == nullptr || !fault->noAcknowledge;
+    // Behind the reply when the fault says so: the guard pushes it once the
+    // model has answered, whichever way this report ends.
+    struct LateAcknowledge {
+        HidFrontEnd* frontEnd;
+        uint8_t cmd;
+        bool due;
+        ~LateAcknowledge()
+        {
+            if (due)
+                frontEnd->PushAcknowledge(cmd);
+        }
+    } late{this, cmd, acknowledge && fault != nullptr && fault->replyBeforeAcknowledge};
+    if (acknowledge && !late.due)
+        PushAcknowledge(cmd);
 
-    if (dataCount > HidReport::MaxData) {
+    if (dataCount > DataPerReport) {
         Error(QStringLiteral("cmd %1: data count %2").arg(cmd).arg(dataCount));
         return;
     }
-    for (int i = HidReport::DataAt + dataCount; i < HidReport::ReadSize; ++i) {
+    for (int i = DataBytes + dataCount; i < ReportSize; ++i) {
         if (r[i] != 0) {
             Error(QStringLiteral("cmd %1: padding byte %2 not zero").arg(cmd).arg(i));
             break;
@@ -130,10 +157,10 @@ void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
         assemblingCmd = -1;
         return;
     }
-    if (number < count && dataCount != HidReport::MaxData)
+    if (number < count && dataCount != DataPerReport)
         Error(
             QStringLiteral("cmd %1: packet %2 of %3 carries %4 bytes").arg(cmd).arg(number).arg(count).arg(dataCount));
-    assembling.append(reinterpret_cast<const char*>(r + HidReport::DataAt), dataCount);
+    assembling.append(reinterpret_cast<const char*>(r + DataBytes), dataCount);
     ++nextPacket;
     if (number < count)
         return;
@@ -141,6 +168,14 @@ void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
     const QByteArray payload = assembling;
     assembling.clear();
     model.Receive(cmd, payload);
+}
+
+void HidFrontEnd::PushAcknowledge(uint8_t cmd)
+{
+    if (!Plugged())
+        return;
+    ++acknowledges;
+    SimHidBus::Instance().PushInput(busId, Report(cmd, Acknowledge, QByteArray()));
 }
 
 void HidFrontEnd::Deliver(const SimOutgoing& out)

@@ -14,8 +14,10 @@ class DeviceModel;
 
 // The device's side of the HID report protocol for one model on the
 // simulated bus: reassembles the tool's reports into messages for the model,
-// acknowledges every packet with a bare acknowledge, and cuts the model's
-// messages into input reports. Whatever in the tool's reports breaks the
+// acknowledges every packet with a bare acknowledge (before the reply, or
+// after it when a fault asks), and cuts the model's messages into input
+// reports. It spells the report's bytes out itself rather than share the
+// tool's codec, so the two cannot agree on a misreading. Whatever in the tool's reports breaks the
 // protocol (numbering, counts, padding, lengths) is noted in ProtocolErrors,
 // so tests can demand that the device never saw a malformed report.
 class HidFrontEnd : public QObject, public SimHidSink {
@@ -46,6 +48,7 @@ public:
     static QVector<QByteArray> Reports(uint8_t cmd, const QByteArray& payload);
 
 private:
+    void PushAcknowledge(uint8_t cmd);
     void Deliver(const SimOutgoing& out);
     void PutOut(QVector<QByteArray> reports, const SimDelivery& delivery);
     void PushLater(QVector<QByteArray> reports, int gapMs, bool cutAtEnd);

@@ -7,10 +7,12 @@
 // transport-level ones (acknowledge, delivery).
 struct SimFault {
     bool noReply = false;
-    int delayMs = 0;            // the reply leaves this much later
-    int replySize = -1;         // >= 0: the reply is cut or zero-padded to this size
-    int status = -1;            // >= 0: the first reply byte is this value (a status reply's error)
-    bool noAcknowledge = false; // HID: the packets of this command are not acknowledged
+    int delayMs = 0;                     // the reply leaves this much later
+    int replySize = -1;                  // >= 0: the reply is cut or zero-padded to this size
+    int status = -1;                     // >= 0: the first reply byte is this value (a status reply's error)
+    bool refuse = false;                 // a set command stores nothing, however valid, and answers Refused
+    bool noAcknowledge = false;          // HID: the packets of this command are not acknowledged
+    bool replyBeforeAcknowledge = false; // HID: the reply is queued before the last packet's acknowledge
     SimDelivery delivery;
     int times = -1; // how many more messages it spoils; -1 until cleared
 };

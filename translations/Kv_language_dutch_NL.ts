@@ -4,22 +4,6 @@
 <context>
     <name>MainWindow</name>
     <message>
-        <source>Comma separated values</source>
-        <translation>Kommagescheiden waarden</translation>
-    </message>
-    <message>
-        <source>Data in spi flash is deleted</source>
-        <translation>De gegevens in het SPI-flashgeheugen zijn gewist</translation>
-    </message>
-    <message>
-        <source>Flash Erased</source>
-        <translation>Flash gewist</translation>
-    </message>
-    <message>
-        <source>Save file</source>
-        <translation>Bestand opslaan</translation>
-    </message>
-    <message>
         <source>Live</source>
         <translatorcomment>kept</translatorcomment>
         <translation>Live</translation>
@@ -1002,6 +986,22 @@ Mervo
     <message>
         <source>Try again please</source>
         <translation>Probeer opnieuw alstublieft</translation>
+    </message>
+    <message>
+        <source>Save file</source>
+        <translation>Bestand opslaan</translation>
+    </message>
+    <message>
+        <source>Comma separated values</source>
+        <translation>Door komma&apos;s gescheiden waarden</translation>
+    </message>
+    <message>
+        <source>Flash Erased</source>
+        <translation>Flash gewist</translation>
+    </message>
+    <message>
+        <source>Data in spi flash is deleted</source>
+        <translation>Gegevens in het SPI-flashgeheugen zijn verwijderd</translation>
     </message>
 </context>
 <context>

@@ -3,7 +3,19 @@
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 
-#include "link/DiscoveryDatagram.h"
+namespace {
+
+// The device's reply: 36 bytes, the MAC address at 9..14, the name from 19 to
+// the end, zero-padded. The request it answers is FF 01 01 02.
+constexpr int ReplyBytes = 36;
+constexpr int MacAt = 9;
+constexpr int MacBytes = 6;
+constexpr int NameAt = 19;
+constexpr int NameBytes = ReplyBytes - NameAt;
+
+const QByteArray Request = QByteArray::fromHex("ff010102");
+
+} // namespace
 
 SimDiscoveryResponder::SimDiscoveryResponder(QObject* parent)
     : QObject(parent), receiver(new QUdpSocket(this)), sender(new QUdpSocket(this)),
@@ -14,14 +26,14 @@ SimDiscoveryResponder::SimDiscoveryResponder(QObject* parent)
 
 QByteArray SimDiscoveryResponder::Reply(const QByteArray& mac, const QString& name)
 {
-    QByteArray datagram(Discovery::ReplySize, '\0');
-    for (int i = 0; i < Discovery::MacOffset; ++i)
+    QByteArray datagram(ReplyBytes, '\0');
+    for (int i = 0; i < MacAt; ++i)
         datagram[i] = char(0xA0 + i);
-    datagram.replace(Discovery::MacOffset, Discovery::MacSize, mac.leftJustified(Discovery::MacSize, '\0', true));
-    for (int i = Discovery::MacOffset + Discovery::MacSize; i < Discovery::NameOffset; ++i)
+    datagram.replace(MacAt, MacBytes, mac.leftJustified(MacBytes, '\0', true));
+    for (int i = MacAt + MacBytes; i < NameAt; ++i)
         datagram[i] = char(0xB0 + i);
-    const QByteArray text = name.toLatin1().left(Discovery::NameSize);
-    datagram.replace(Discovery::NameOffset, text.size(), text);
+    const QByteArray text = name.toLatin1().left(NameBytes);
+    datagram.replace(NameAt, text.size(), text);
     return datagram;
 }
 
@@ -55,7 +67,7 @@ void SimDiscoveryResponder::ReadPending()
 {
     while (receiver->hasPendingDatagrams()) {
         const QNetworkDatagram request = receiver->receiveDatagram();
-        if (request.data() != Discovery::DiscoveryRequest())
+        if (request.data() != Request)
             continue;
         if (sender->writeDatagram(reply, request.senderAddress(), quint16(request.senderPort())) != reply.size())
             continue;

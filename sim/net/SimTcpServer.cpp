@@ -4,8 +4,34 @@
 #include <QTcpSocket>
 #include <QTimer>
 
-#include "link/TcpFrame.h"
 #include "sim/DeviceModel.h"
+
+namespace {
+
+// A frame as the device reads and writes it: command, a zero byte, the
+// payload length low byte first, the payload.
+constexpr int HeaderBytes = 4;
+
+QByteArray Frame(uint8_t cmd, const QByteArray& payload)
+{
+    QByteArray frame;
+    frame.append(char(cmd));
+    frame.append('\0');
+    frame.append(char(payload.size() & 0xFF));
+    frame.append(char((payload.size() >> 8) & 0xFF));
+    return frame + payload;
+}
+
+// The payload length the frame at the front announces; -1 while its header
+// is not all there.
+int Announced(const QByteArray& stream)
+{
+    if (stream.size() < HeaderBytes)
+        return -1;
+    return int(uint8_t(stream.at(2))) | (int(uint8_t(stream.at(3))) << 8);
+}
+
+} // namespace
 
 SimTcpServer::SimTcpServer(DeviceModel& deviceModel, QObject* parent)
     : QObject(parent), model(&deviceModel), server(new QTcpServer(this)), pieceTimer(new QTimer(this))
@@ -115,12 +141,12 @@ void SimTcpServer::OnReadyRead()
     buffer += bytes;
     QTcpSocket* const reading = socket;
     for (;;) {
-        const int length = TcpFrame::AnnouncedLength(buffer);
-        if (length < 0 || buffer.size() < TcpFrame::HeaderSize + length)
+        const int length = Announced(buffer);
+        if (length < 0 || buffer.size() < HeaderBytes + length)
             return;
         const uint8_t cmd = uint8_t(buffer.at(0));
-        const QByteArray payload = buffer.mid(TcpFrame::HeaderSize, length);
-        buffer.remove(0, TcpFrame::HeaderSize + length);
+        const QByteArray payload = buffer.mid(HeaderBytes, length);
+        buffer.remove(0, HeaderBytes + length);
         emit MessageReceived(cmd, payload);
         model->Receive(cmd, payload);
         // A reply may have closed the connection.
@@ -134,7 +160,7 @@ void SimTcpServer::Deliver(const SimOutgoing& out)
     // Nothing goes out after a cut.
     if (!socket || socket->state() != QAbstractSocket::ConnectedState)
         return;
-    QByteArray bytes = TcpFrame::Build(out.message.cmd, out.message.payload);
+    QByteArray bytes = Frame(out.message.cmd, out.message.payload);
     const SimDelivery& d = out.delivery;
     if (d.joinWithNext) {
         held += bytes;

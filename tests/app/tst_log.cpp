@@ -33,6 +33,8 @@ private slots:
     void secondRunAppends();
     void fatalWritesItsLineThenAborts_data();
     void fatalWritesItsLineThenAborts();
+    void fileStaysOpenAcrossLines();
+    void rotatesPastTenMegabytes();
 };
 
 void tst_log::destination_data()
@@ -86,6 +88,62 @@ void tst_log::fatalWritesItsLineThenAborts()
     QCOMPARE(run.status, QProcess::CrashExit);
     const QStringList lines = toFile ? LogFileLines(dir.path()) : run.stdErr.split('\n', Qt::SkipEmptyParts);
     VerifyLines(lines, kExpected + QStringList{"Fatal: probe fatal"});
+}
+
+void tst_log::fileStaysOpenAcrossLines()
+{
+    QTemporaryDir dir;
+    const ProgramRun run = RunProbe(dir.path(), QString(), true, {"descriptors"});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.stdOut.trimmed(), QStringLiteral("descriptors on the log: 1"));
+    VerifyLines(LogFileLines(dir.path()), kExpected);
+}
+
+namespace {
+
+// The numbers of the "fill" lines in a file, in order.
+QVector<int> FillNumbers(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QVector<int> numbers;
+    const QRegularExpression fill("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d Debug: fill (\\d+) x{1000}$");
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).chopped(1);
+        const QRegularExpressionMatch m = fill.match(line);
+        numbers << (m.hasMatch() ? m.captured(1).toInt() : -1);
+    }
+    return numbers;
+}
+
+} // namespace
+
+// About 26 MB of lines: the file is moved aside twice, the second time over
+// the first, and no line is lost or cut between the two files.
+void tst_log::rotatesPastTenMegabytes()
+{
+    QTemporaryDir dir;
+    const int lines = 25000;
+    const ProgramRun run = RunProbe(dir.path(), QString(), true, {"fill", QString::number(lines)});
+    QCOMPARE(run.exitCode, 0);
+    const QString current = dir.filePath("Kavrin.log");
+    const QString older = dir.filePath("Kavrin.log.1");
+    QVERIFY(QFile::exists(older));
+    QVERIFY(!QFile::exists(dir.filePath("Kavrin.log.2")));
+    const qint64 limit = 10 * 1024 * 1024;
+    QVERIFY2(QFileInfo(older).size() > limit && QFileInfo(older).size() < limit + 2000,
+             qPrintable(QString::number(QFileInfo(older).size())));
+    QVERIFY(QFileInfo(current).size() <= limit);
+
+    const QVector<int> before = FillNumbers(older);
+    const QVector<int> after = FillNumbers(current);
+    QVERIFY(!before.isEmpty() && !after.isEmpty());
+    QVERIFY2(before.first() > 1, "the first file moved aside was replaced");
+    QCOMPARE(after.last(), lines);
+    const QVector<int> both = before + after;
+    for (int i = 1; i < both.size(); ++i)
+        QCOMPARE(both[i], both[i - 1] + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_log)

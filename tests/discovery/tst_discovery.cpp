@@ -49,6 +49,14 @@ void tst_discovery::parse_data()
 
     QTest::newRow("36 bytes") << Reply(Mac, "Kavrin_mkII") << true << "00-1a-2b-3c-4d-5e"
                               << "Kavrin_mkII";
+    // Written out byte by byte: unread bytes 0..8 and 15..18, the MAC address
+    // at 9..14, the name from 19 to the end, zero-padded.
+    QTest::newRow("a reply written out") << QByteArray::fromHex("0102030405060708ff"
+                                                                "024b5600002a"
+                                                                "eeeeeeee"
+                                                                "4b617672696e5f6d6b49492d3432000000")
+                                         << true << "02-4b-56-00-00-2a"
+                                         << "Kavrin_mkII-42";
     QTest::newRow("35 bytes") << Reply(Mac, "Kavrin_mkII", 35) << false << ""
                               << "";
     QTest::newRow("37 bytes") << Reply(Mac, "Kavrin_mkII", 37) << false << ""

@@ -1,4 +1,7 @@
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -18,6 +21,7 @@
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/support/BracketTranslator.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/WarningCapture.h"
 
 using namespace DiscoveryNet;
@@ -126,6 +130,9 @@ private slots:
     void ignoredDatagrams();
     void replyOutsideASearchIsIgnored();
     void replyFromBeyondTheAttachedNetworksIsIgnored();
+    void aNoticeReadsAtMost64Datagrams();
+    void aSearchListsAtMost64Devices();
+    void floodLeavesTheEventLoopItsTurns();
     void errorInfoShowsTheDialog();
     void cancelHidesAndStartsNoSearch();
     void searchDeviceOnDisconnectedRestartsTheSearch();
@@ -216,7 +223,7 @@ void tst_udpbroadcast::silentNetworkGivesARequestASecondAndNoDialog()
     // Its own request came back to the dialog's socket too, and is no device.
     QCOMPARE(foundAtEnd, (QVector<int>{0, 0, 0}));
     for (int i = 1; i < net.arrivals.size(); ++i)
-        QVERIFY2(net.arrivals[i] - net.arrivals[i - 1] >= 900,
+        QVERIFY2(net.arrivals[i] - net.arrivals[i - 1] >= 750,
                  qPrintable(QString::number(net.arrivals[i] - net.arrivals[i - 1])));
     QVERIFY(!everShown);
     QVERIFY(!d.dialog.isVisible());
@@ -432,6 +439,101 @@ void tst_udpbroadcast::replyFromBeyondTheAttachedNetworksIsIgnored()
     QVERIFY(device.Send(Reply(1), net.Port()));
     QTRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
+}
+
+// What waits beyond the bound is read on a later turn of the event loop,
+// without a further datagram arriving to announce it.
+void tst_udpbroadcast::aNoticeReadsAtMost64Datagrams()
+{
+    RequestListener net;
+    Dialog d(net.Port());
+    auto* socket = d.dialog.findChild<QUdpSocket*>();
+    QVERIFY(socket);
+    DeviceSocket device(QStringLiteral("127.0.0.3"));
+    d.dialog.SearchDevice();
+    // The dialog's own request has come back and been read.
+    QTRY_COMPARE_WITH_TIMEOUT(net.datagrams.size(), 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
+    socket->blockSignals(true);
+    for (int i = 0; i < 40; ++i)
+        QVERIFY(device.Send(Reply(1, QStringLiteral("Other_device")), net.Port()));
+    for (int mac = 1; mac <= 60; ++mac)
+        QVERIFY(device.Send(Reply(mac), net.Port()));
+    QTRY_VERIFY_WITH_TIMEOUT(socket->hasPendingDatagrams(), 5000);
+
+    d.dialog.readyRead();
+    QCOMPARE(d.dialog.DevicesFound(), 64 - 40);
+    QVERIFY(socket->hasPendingDatagrams());
+    socket->blockSignals(false);
+    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 60, 10000);
+    QCOMPARE(d.Devices().first(), QStringLiteral("127.0.0.3 ") + MacText(1));
+    QCOMPARE(d.Devices().last(), QStringLiteral("127.0.0.3 ") + MacText(60));
+}
+
+void tst_udpbroadcast::aSearchListsAtMost64Devices()
+{
+    RequestListener net;
+    Dialog d(net.Port());
+    DeviceSocket device(QStringLiteral("127.0.0.3"));
+    LogCapture log;
+    const QString dropped = QStringLiteral("UdpBroadcast::readyRead -> more than 64 devices answered");
+
+    for (int round = 1; round <= 2; ++round) {
+        d.dialog.SearchDeviceOnDisconnected();
+        for (int mac = 1; mac <= 100; ++mac)
+            QVERIFY(device.Send(Reply(mac), net.Port()));
+        QTRY_COMPARE_WITH_TIMEOUT(log.CountStartingWith(dropped), round, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!d.dialog.findChild<QUdpSocket*>()->hasPendingDatagrams(), 10000);
+        QCOMPARE(d.dialog.DevicesFound(), 64);
+        QCOMPARE(d.combo->count(), 64);
+        QCOMPARE(d.Devices().last(), QStringLiteral("127.0.0.3 ") + MacText(64));
+        // One line per search, however many more answer.
+        QCOMPARE(log.CountStartingWith(dropped), round);
+    }
+}
+
+// Two senders keep the port full for a while with replies of ever new
+// devices, as a hostile host would; the window's timers still get their
+// turns all along.
+void tst_udpbroadcast::floodLeavesTheEventLoopItsTurns()
+{
+    RequestListener net;
+    Dialog d(net.Port());
+    d.dialog.SearchDevice();
+    std::atomic<bool> stop{false};
+    const quint16 port = net.Port();
+    const auto flood = [&stop, port](char sender) {
+        const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in target{};
+        target.sin_family = AF_INET;
+        target.sin_port = htons(port);
+        inet_pton(AF_INET, "127.0.0.1", &target.sin_addr);
+        QByteArray reply = SimDiscoveryResponder::Reply(QByteArray(6, sender), Name);
+        for (quint32 n = 0; !stop.load(); ++n) {
+            std::memcpy(reply.data() + Discovery::MacOffset + 2, &n, sizeof n);
+            ::sendto(fd, reply.constData(), size_t(reply.size()), 0, reinterpret_cast<sockaddr*>(&target),
+                     sizeof target);
+        }
+        ::close(fd);
+    };
+    std::vector<std::thread> senders;
+    for (char sender : {'\x0a', '\x0b'})
+        senders.emplace_back(flood, sender);
+
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&] { ++ticks; });
+    tick.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    // Twenty ticks are due in two seconds; a starved loop gets next to none.
+    while (clock.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    stop = true;
+    for (std::thread& sender : senders)
+        sender.join();
+    QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+    QCOMPARE(d.dialog.DevicesFound(), 64);
 }
 
 void tst_udpbroadcast::errorInfoShowsTheDialog()

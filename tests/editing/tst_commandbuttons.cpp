@@ -11,6 +11,7 @@
 #include "link/Commands.h"
 #include "link/Records.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimUsbDevice.h"
 
 namespace {
@@ -187,7 +188,11 @@ void tst_commandbuttons::debugPage()
     QFETCH(int, toGen1);
     QFETCH(int, toGen2);
 
+    // The reset of the sample counter is answered with a box; answer it
+    // here, a real modal box would stop the test until it times out.
+    ScriptedDialogs dialogs;
     WindowFixture run({"-debug"});
+    run.window->SetDialogs(&dialogs);
     MainWindowProbe probe(*run.window);
     SimUsbDevice<Gen1ApplicationModel> gen1(false);
     SimUsbDevice<Gen2ApplicationModel> gen2(false);

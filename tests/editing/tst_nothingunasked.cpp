@@ -220,6 +220,9 @@ void tst_nothingunasked::refreshedParametersAreNeverWritten()
         typeParamData p = SimRecords::Parameters();
         set(p, value);
         const QByteArray record = RecordBytes(p);
+        // Each value arrives after the factory record, as from a device
+        // connected next: the controls change from what that one showed.
+        c.probe.ReplyRecord(CmdGetParameters, SimRecords::Parameters());
         c.probe.ReplyRecord(CmdGetParameters, p);
         QVERIFY2(RecordBytes(c.probe.Param()) == record, qPrintable(QStringLiteral("refresh with %1").arg(value)));
         for (const QString& name : controls)
@@ -274,6 +277,7 @@ void tst_nothingunasked::refreshedNetworkIsNeverWritten()
         typeNetconfData n = SimRecords::Network();
         set(n, value);
         const QByteArray record = RecordBytes(n);
+        c.probe.ReplyRecord(CmdGetEthParameters, SimRecords::Network());
         c.probe.ReplyRecord(CmdGetEthParameters, n);
         QVERIFY2(RecordBytes(c.probe.Netconf()) == record, qPrintable(QStringLiteral("refresh with %1").arg(value)));
         for (const QString& name : controls)

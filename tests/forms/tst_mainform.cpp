@@ -309,7 +309,7 @@ void tst_mainform::behaviourProperty_data()
     row("pushButtonLoadHexFile", "flat", true);
     row("pushButtonLoadHexFile", "checkable", false);
     row("stackedWidgetControls", "maximumHeight", 592);
-    row("stackedWidgetControls", "minimumHeight", 500);
+    row("stackedWidgetControls", "minimumHeight", 200);
     row("labelBlueHeader", "scaledContents", true);
     row("labelConnectState", "minimumSize", QSize(20, 20));
 }

@@ -1,8 +1,12 @@
+#include <type_traits>
+
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QtTest>
 
+#include "sim/SimLoggedDays.h"
 #include "tests/history/HistoryBench.h"
 #include "tests/support/EditBench.h"
 #include "tests/support/LogCapture.h"
@@ -40,6 +44,12 @@ template <typename Model> struct UsbHistory {
     // the queue is empty only once no reply asks for more.
     bool Settle()
     {
+        // A first-generation device sends its day by itself, one message
+        // after another: the bus can be empty between two of them.
+        if constexpr (std::is_same_v<Model, Gen1ApplicationModel>) {
+            if (!QTest::qWaitFor([this] { return !model().SendingDay(); }, 30000))
+                return false;
+        }
         int before = -1;
         for (int round = 0; round < 200 && before != model().Received().size(); ++round) {
             before = model().Received().size();
@@ -73,8 +83,10 @@ private slots:
     void wrongSizes_data();
     void wrongSizes();
     void endlessDayStopsAt48();
+    void repliesNoDownloadWaitsFor();
     void firstGenerationDay_data();
     void firstGenerationDay();
+    void languageChangeAsksTheDayAgain();
     void historyWithoutDevice();
     void exportCsv();
     void exportFailures();
@@ -213,6 +225,49 @@ void tst_loggeddayusb::endlessDayStopsAt48()
     CheckThirdMarchDay(h.run);
 }
 
+// A legend or block that comes while no download of its link waits for it
+// (a late one, or from another link) changes nothing and asks for nothing.
+void tst_loggeddayusb::repliesNoDownloadWaitsFor()
+{
+    UsbHistory<Gen2ApplicationModel> h;
+    QVERIFY(h.Ready());
+    const SimLoggedDays days = SimLoggedDays::Gen2Days();
+    QByteArray legend = days.Legend(2);
+    QByteArray block = days.Block(2, 5);
+    const auto from = [&](cUsbHidLink* link, uint8_t cmd, QByteArray& payload) {
+        emit link->MsgReceived(cmd, reinterpret_cast<uint8_t*>(payload.data()), uint(payload.size()));
+    };
+    h.model().ClearReceived();
+    from(h.probe.UsbAppGen2(), CmdGraphLegend, legend);
+    from(h.probe.UsbAppGen2(), CmdGraphSamples, block);
+    QCOMPARE(GraphTitle(h.run), QStringLiteral("No date selected"));
+    QCOMPARE(h.log.Count(QStringLiteral("ProcessMsg-> CmdGraphLegend: no download waits for it")), 1);
+    QCOMPARE(h.log.Count(QStringLiteral("ProcessMsg-> CmdGraphSamples: no download waits for it")), 1);
+
+    // While a day comes in over the mkII's link, the first generation's
+    // link cannot add to it.
+    h.model().loggedDays.days[1].hours = 3; // 9 March: hours 0 to 2
+    QVERIFY(h.ClickAndSettle("pushButtonHistory"));
+    h.model().ClearReceived();
+    // Right after the first hour, while the next one is asked for.
+    bool sent = false;
+    QObject::connect(h.probe.UsbAppGen2(), &cUsbHidLink::MsgReceived, h.run.window.get(),
+                     [&](uint cmd, uint8_t*, uint) {
+                         if (cmd == CmdGraphSamples && !sent) {
+                             sent = true;
+                             from(h.probe.UsbAppGen1(), CmdGraphSamples, block);
+                         }
+                     });
+    h.run.Find<QComboBox>("comboBoxLogData")->setCurrentIndex(1);
+    QVERIFY(h.Settle());
+    QVERIFY(sent);
+    QCOMPARE(Graph(h.run)->Values(0).value(2 * 60), 47.0);
+    QCOMPARE(Graph(h.run)->Values(0).value(5 * 60), 0.0);
+    QCOMPARE(Graph(h.run)->Date(), QDate(2024, 3, 9));
+    QVERIFY(Drain(h.probe, *h.device));
+    QCOMPARE(LoggedDayCommands(h.model()), Then(QStringLiteral("207 120"), QStringLiteral("121"), 4));
+}
+
 void tst_loggeddayusb::firstGenerationDay_data()
 {
     QTest::addColumn<int>("daysBack");
@@ -263,6 +318,27 @@ void tst_loggeddayusb::firstGenerationDay()
     // Levels: 40 + (5 day + 10 group + hour + minute) mod 60.
     QCOMPARE(Graph(h.run)->Values(0).value(0), double(40 + (5 * dayIndex) % 60));
     QCOMPARE(Graph(h.run)->Values(2).value(23 * 60 + 59), double(40 + (5 * dayIndex + 10 + 82) % 60));
+}
+
+void tst_loggeddayusb::languageChangeAsksTheDayAgain()
+{
+    UsbHistory<Gen1ApplicationModel> h;
+    QVERIFY(h.Ready());
+    const QDate day = QDate::currentDate().addDays(-3);
+    ShowPagesOf(h.run.Find<QWidget>("dateEditSampleDate"));
+    h.run.Find<QDateEdit>("dateEditSampleDate")->setDate(day);
+    QVERIFY(h.Settle());
+
+    h.model().ClearReceived();
+    h.run.Find<QComboBox>("comboBoxLanguage")->setCurrentIndex(1);
+    QVERIFY(QTest::qWaitFor([&] { return h.model().Received().size() > 0; }, 15000));
+    QVERIFY(h.Settle());
+    // One request for the same day, and the day is drawn again.
+    QCOMPARE(LoggedDayCommands(h.model()), QStringLiteral("205"));
+    QCOMPARE(h.model().Received().first().payload,
+             "Samples_" + day.toString(QStringLiteral("ddMMyy")).toLatin1() + ".spl");
+    QCOMPARE(Graph(h.run)->Date(), day);
+    QVERIFY(ExportEnabled(h.run));
 }
 
 void tst_loggeddayusb::historyWithoutDevice()

@@ -27,6 +27,7 @@ private slots:
     void replyFaultsReachTheToolAsSent_data();
     void replyFaultsReachTheToolAsSent();
     void lateReplyHoldsBackTheNextMessage();
+    void repliesAheadOfTheirAcknowledges();
     void replySplitAcrossReadsArrivesWhole();
     void joinedRepliesAreBothDelivered();
     void missingReplyKeepsTheLinkWaiting();
@@ -233,6 +234,35 @@ void tst_usbexchange::lateReplyHoldsBackTheNextMessage()
     QCOMPARE(seenWhenReplyCame, 0);
     QCOMPARE(got[0].payload.size(), 360);
     QCOMPARE(got[1].cmd, int(CmdGetInformation));
+}
+
+// Each reply is read before the acknowledge of the packet it answers; that
+// acknowledge then finds the next report in flight. Nothing is lost or
+// reordered on either side, and the device never sees a broken message.
+void tst_usbexchange::repliesAheadOfTheirAcknowledges()
+{
+    Start(*gen2, 3);
+    SimFault early;
+    early.replyBeforeAcknowledge = true;
+    for (uint8_t cmd : {CmdGetParameters, CmdSetParameters, CmdGetInformation, CmdGetTimeDate, CmdSetInforMation})
+        gen2->SetFault(cmd, early);
+    typeParamData edited = gen2->parameters;
+    edited.vuThresholdGrYe = 66;
+    const QByteArray info = RecordBytes(gen2->information);
+    Queue(CmdGetParameters, true);
+    Queue(CmdSetParameters, false, RecordBytes(edited));
+    Queue(CmdGetParameters, false);
+    Queue(CmdSetInforMation, false, info);
+    Queue(CmdGetInformation, true);
+    Queue(CmdGetTimeDate, false);
+    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 6, 5000);
+    QStringList replies;
+    for (const Got& g : got)
+        replies << QStringLiteral("%1:%2").arg(g.cmd).arg(g.payload.size());
+    QCOMPARE(replies, (QStringList{"20:360", "21:1", "20:360", "24:1", "23:152", "30:8"}));
+    QCOMPARE(got[2].payload, RecordBytes(edited));
+    QCOMPARE(gen2->ReceivedCommands(), (QVector<int>{20, 21, 20, 24, 23, 30}));
+    QCOMPARE(frontEnd->ProtocolErrors(), QStringList());
 }
 
 void tst_usbexchange::replySplitAcrossReadsArrivesWhole()

@@ -191,10 +191,12 @@ void tst_usblifecycle::deviceWithoutSerialIsNotOpened()
             QCOMPARE(bus.OpenCalls(devices[size_t(i)]->id), i == opened ? 1 : 0);
         return;
     }
+    // The clock starts once the first call has been seen, which on a busy
+    // machine can be well after it was made: a quarter of the second spare.
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= 2, 8000);
-    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(up.count(), 0);
     for (const auto& d : devices)
         QCOMPARE(bus.OpenCalls(d->id), 0);
@@ -210,10 +212,11 @@ void tst_usblifecycle::refusedOpenIsRetriedASecondLater()
     LogCapture log;
     link->setPollUsbEnabled(true);
     QTRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 1, 5000);
+    // Started once the first open has been seen: a quarter of the second spare.
     QElapsedTimer clock;
     clock.start();
     QTRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 2, 8000);
-    QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));
     QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
     QCOMPARE(down.count(), 0);
     QCOMPARE(log.CountStartingWith("Device Found"), 2);

@@ -226,10 +226,13 @@ void tst_usbtransport::reassembly_data()
         << R{rep(20, 0x31, a), rep(23, 0x21, b), rep(23, 0x22, "cd")} << QStringList{"23:" + hex(b + "cd")};
     QTest::newRow("continuation appended whatever its command")
         << R{rep(20, 0x21, a), rep(99, 0x22, "z")} << QStringList{"20:" + hex(a + "z")};
-    QTest::newRow("packet count 1 completes whatever the packet number")
-        << R{rep(20, 0x11, "ab"), rep(30, 0x15, "cd")} << QStringList{"20:" + hex("ab"), "20:" + hex("cd")};
-    QTest::newRow("stray continuation after delivery starts from nothing")
-        << R{rep(20, 0x11, "abc"), rep(20, 0x22, "de")} << QStringList{"20:" + hex("abc"), "20:" + hex("de")};
+    QTest::newRow("packet count 1 completes whatever the packet number, under its own command")
+        << R{rep(20, 0x11, "ab"), rep(30, 0x15, "cd")} << QStringList{"20:" + hex("ab"), "30:" + hex("cd")};
+    QTest::newRow("stray continuation after delivery is dropped")
+        << R{rep(20, 0x11, "abc"), rep(20, 0x22, "de")} << QStringList{"20:" + hex("abc")};
+    QTest::newRow("lone last packet on a fresh link is dropped") << R{rep(20, 0x22, "de")} << QStringList{};
+    QTest::newRow("acknowledge amid a message adds no data")
+        << R{rep(20, 0x21, a), rep(20, 0x00, "xyz"), rep(20, 0x22, "q")} << QStringList{"20:" + hex(a + "q")};
     QTest::newRow("commands 0 and 1 ignored")
         << R{rep(0, 0x11, "x"), rep(1, 0x11, "y"), rep(20, 0x11, "z")} << QStringList{"20:" + hex("z")};
     QTest::newRow("command 1 packet does not disturb the message")
@@ -251,6 +254,7 @@ void tst_usbtransport::reassembly()
 void tst_usbtransport::malformedReportsAreDroppedAndResetTheMessage_data()
 {
     QTest::addColumn<QVector<QByteArray>>("reports");
+    QTest::addColumn<QString>("reason");
     using R = QVector<QByteArray>;
     const auto rep = [](uint8_t cmd, uint8_t pb, const QByteArray& d) { return HidFrontEnd::Report(cmd, pb, d); };
     const QByteArray a(60, 'A');
@@ -263,33 +267,42 @@ void tst_usbtransport::malformedReportsAreDroppedAndResetTheMessage_data()
     R tooLong{rep(20, 0xF1, a)};
     for (int i = 0; i < 15; ++i)
         tooLong.append(rep(20, 0xF2, a)); // the 16th packet would carry it to 960 bytes
+    const QString range = QStringLiteral("data count out of range");
 
-    QTest::newRow("data count 61") << R{rep(20, 0x21, a), count61};
-    QTest::newRow("data count 255") << R{rep(20, 0x21, a), count255};
-    QTest::newRow("data count above the bytes read") << R{rep(20, 0x21, a), shortRead};
-    QTest::newRow("report shorter than its header") << R{rep(20, 0x21, a), header};
-    QTest::newRow("message past 900 bytes") << tooLong;
+    QTest::newRow("data count 61") << R{rep(20, 0x21, a), count61} << range;
+    QTest::newRow("data count 255") << R{rep(20, 0x21, a), count255} << range;
+    QTest::newRow("data count above the bytes read") << R{rep(20, 0x21, a), shortRead} << range;
+    QTest::newRow("report shorter than its header") << R{rep(20, 0x21, a), header} << range;
+    QTest::newRow("message past 900 bytes") << tooLong << QStringLiteral("message too long");
+    QTest::newRow("continuation whose packet 1 was lost")
+        << R{rep(20, 0x23, a)} << QStringLiteral("no message under way");
 }
 
-// The report is dropped with one log line and the message being reassembled
-// is reset: the final packet that follows carries only its own bytes.
+// The report is dropped with one log line naming the reason, and the message
+// being reassembled is gone with it: its last packet is dropped as well, and
+// the next message arrives whole under its own command.
 void tst_usbtransport::malformedReportsAreDroppedAndResetTheMessage()
 {
     QFETCH(QVector<QByteArray>, reports);
+    QFETCH(QString, reason);
     LogCapture log;
     for (const QByteArray& r : reports)
         device->Send(r);
     Tick(reports.size());
     QCOMPARE(delivered, QStringList());
-    QCOMPARE(log.CountStartingWith("UsbReadReport-> application report dropped"), 1);
     QCOMPARE(log.lines.size(), 1);
+    QVERIFY2(
+        log.lines[0].startsWith(QStringLiteral("UsbReadReport-> application report dropped, ") + reason + ": cmd: 20"),
+        qPrintable(log.lines[0]));
 
     device->Send(20, 0xFF, "end");
     device->Send(30, 0x11, "next");
     Tick(2);
-    QCOMPARE(delivered,
-             (QStringList{"20:" + QString::fromLatin1(QByteArray("end").toHex()),
-                          "30:" + QString::fromLatin1(QByteArray("next").toHex())}));
+    QCOMPARE(delivered, QStringList{"30:" + QString::fromLatin1(QByteArray("next").toHex())});
+    QCOMPARE(log.lines.size(), 2);
+    QVERIFY2(
+        log.lines[1].startsWith(QStringLiteral("UsbReadReport-> application report dropped, no message under way")),
+        qPrintable(log.lines[1]));
 }
 
 void tst_usbtransport::messageAbove900BytesIsRefused()

@@ -24,6 +24,7 @@ private slots:
     void malformedHostReportsAreNoted_data();
     void malformedHostReportsAreNoted();
     void replyInPiecesArrivesOverTime();
+    void replyBeforeItsAcknowledge();
     void cutReplyUnplugsTheDevice();
     void plugPowersTheModelUp();
 
@@ -107,7 +108,12 @@ void tst_simhidfrontend::replyLeavesAsReports()
     Write(dev, HostReport(CmdGetInformation, 0x11, QByteArray()));
     const QVector<QByteArray> in = ReadAll();
     QCOMPARE(in.size(), 4);
+    // Written out byte by byte: the acknowledge, and the head of the first
+    // report as read (marker, command 23, packet 1 of 3, 60 data bytes).
+    QCOMPARE(in[0], QByteArray::fromHex("02170000") + QByteArray(60, '\0'));
     const QByteArray info(reinterpret_cast<const char*>(&model->information), 152);
+    QCOMPARE(in[1].left(4), QByteArray::fromHex("0217313c"));
+    QCOMPARE(in[3].left(4), QByteArray::fromHex("02173320"));
     QCOMPARE(in[1], HidFrontEnd::Report(CmdGetInformation, 0x31, info.left(60)));
     QCOMPARE(in[2], HidFrontEnd::Report(CmdGetInformation, 0x32, info.mid(60, 60)));
     QCOMPARE(in[3], HidFrontEnd::Report(CmdGetInformation, 0x33, info.mid(120)));
@@ -159,6 +165,20 @@ void tst_simhidfrontend::replyInPiecesArrivesOverTime()
     QVector<QByteArray> rest;
     QTRY_VERIFY_WITH_TIMEOUT((rest += ReadAll(), rest.size() == 5), 5000);
     QCOMPARE(int(uint8_t(rest.last()[2])), 0x66);
+}
+
+void tst_simhidfrontend::replyBeforeItsAcknowledge()
+{
+    SimFault early;
+    early.replyBeforeAcknowledge = true;
+    model->SetFault(CmdGetInformation, early);
+    Write(dev, HostReport(CmdGetInformation, 0x11, QByteArray()));
+    const QVector<QByteArray> in = ReadAll();
+    QCOMPARE(in.size(), 4);
+    QCOMPARE(in[0].left(4), QByteArray::fromHex("0217313c"));
+    QCOMPARE(in[2].left(4), QByteArray::fromHex("02173320"));
+    QCOMPARE(in[3], QByteArray::fromHex("02170000") + QByteArray(60, '\0'));
+    QCOMPARE(frontEnd->AcknowledgesSent(), 1);
 }
 
 void tst_simhidfrontend::cutReplyUnplugsTheDevice()

@@ -1,4 +1,6 @@
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <QtTest>
@@ -31,6 +33,10 @@ private slots:
     void everyMessageIsRecordedInOrder();
     void faultsSpoilTheChosenReplies();
     void lateReplyComesLaterAndNotAfterAPowerCycle();
+    void calibrationsAnswerWhatTheyMeasure();
+    void refusedSetStoresNothing_data();
+    void refusedSetStoresNothing();
+    void replyDelayHoldsBackEveryReply();
     void liveValuesMoveAndFollowTheThresholds();
     void gen1SendsLiveRecordsByItselfAfterEnabling();
 
@@ -71,6 +77,8 @@ void tst_simmodels::replies_data()
         {CmdGetMicSerialNumber, 6, 6, -1},
         {CmdGetEthParameters, 24, 112, 112},
         {CmdGetLiveValues, 48, 48, -1},
+        {CmdCalibratePreAmp, 4, 4, -1},
+        {CmdCalibrateMicSens, 4, 4, -1},
         {CmdEnableLiveMode, 1, -1, -1},
         {cmdFwGetBLDaddr, -1, 4, 4},
         {cmdINFO_IMG1, -1, 40, 40},
@@ -268,16 +276,30 @@ void tst_simmodels::clockFollowsTheSetCommand()
     QCOMPARE(Ask(gen2, CmdSetTimeDate, RecordBytes(bad))[0].message.payload, QByteArray(1, '\1'));
 }
 
+// Each restore answers the status 0 and brings its record back to what the
+// device came with, on both generations.
 void tst_simmodels::factoryRestoreBringsTheDefaultsBack()
 {
+    Gen1ApplicationModel gen1;
     Gen2ApplicationModel gen2;
-    const typeParamData defaults = gen2.parameters;
-    gen2.parameters.display[1].thresholdGrYe = 31;
+    const typeParamData parameters = gen2.parameters;
+    const typeInfoData information = gen2.information;
+    const QByteArray network1 = RecordBytes(gen1.network);
+    const QByteArray network2 = RecordBytes(gen2.network);
+    for (ApplicationModel* model : {static_cast<ApplicationModel*>(&gen1), static_cast<ApplicationModel*>(&gen2)}) {
+        model->parameters.display[1].thresholdGrYe = 31;
+        model->information.reserved8[3] ^= 0x01;
+    }
+    gen1.network.ipAddress[3] = 99;
     gen2.network.dhcp = 1;
-    Ask(gen2, CmdFactoryParameters);
-    Ask(gen2, CmdFactoryEthParameters);
-    QVERIFY(SameRecord(gen2.parameters, defaults));
-    QCOMPARE(int(gen2.network.dhcp), 0);
+    for (ApplicationModel* model : {static_cast<ApplicationModel*>(&gen1), static_cast<ApplicationModel*>(&gen2)}) {
+        for (uint8_t cmd : {CmdFactoryParameters, CmdFactoryInformation, CmdFactoryEthParameters})
+            QCOMPARE(Ask(*model, cmd)[0].message.payload, QByteArray(1, '\0'));
+        QVERIFY(SameRecord(model->parameters, parameters));
+        QVERIFY(SameRecord(model->information, information));
+    }
+    QCOMPARE(RecordBytes(gen1.network), network1);
+    QCOMPARE(RecordBytes(gen2.network), network2);
 }
 
 void tst_simmodels::everyMessageIsRecordedInOrder()
@@ -353,6 +375,117 @@ void tst_simmodels::lateReplyComesLaterAndNotAfterAPowerCycle()
     gen2.Receive(CmdGetInformation, QByteArray());
     QTRY_COMPARE_WITH_TIMEOUT(out.size(), 3, 5000);
     QCOMPARE(int(out[2].message.cmd), int(CmdGetInformation));
+}
+
+void tst_simmodels::calibrationsAnswerWhatTheyMeasure()
+{
+    Gen2ApplicationModel gen2;
+    const auto answer = [&](uint8_t cmd) {
+        const QVector<SimOutgoing> out = Ask(gen2, cmd);
+        float value = -1;
+        if (out.size() == 1 && out[0].message.payload.size() == 4)
+            std::memcpy(&value, out[0].message.payload.constData(), 4);
+        return value;
+    };
+    QCOMPARE(answer(CmdCalibratePreAmp), 1.25f);
+    QCOMPARE(answer(CmdCalibrateMicSens), 0.0125f);
+    gen2.preAmpCalibration = 0.0f;
+    gen2.micSensitivityCalibration = std::numeric_limits<float>::quiet_NaN();
+    QCOMPARE(answer(CmdCalibratePreAmp), 0.0f);
+    QVERIFY(std::isnan(answer(CmdCalibrateMicSens)));
+    // The record is the tool's to write.
+    QCOMPARE(RecordBytes(gen2.parameters), RecordBytes(SimRecords::Parameters()));
+}
+
+void tst_simmodels::refusedSetStoresNothing_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::newRow("parameters") << int(CmdSetParameters);
+    QTest::newRow("information") << int(CmdSetInforMation);
+    QTest::newRow("network") << int(CmdSetEthParameters);
+    QTest::newRow("serial number") << int(CmdSetSerialNumber);
+}
+
+// A valid record, refused once: the status says so and nothing changed; the
+// same record taken the next time.
+void tst_simmodels::refusedSetStoresNothing()
+{
+    QFETCH(int, cmd);
+    Gen2ApplicationModel gen2;
+    const auto state = [&] {
+        return RecordBytes(gen2.parameters) + RecordBytes(gen2.information) + RecordBytes(gen2.network)
+            + gen2.deviceSerial;
+    };
+    QByteArray record;
+    switch (cmd) {
+    case CmdSetParameters: {
+        typeParamData p = gen2.parameters;
+        p.vuThresholdGrYe = 77;
+        record = RecordBytes(p);
+        break;
+    }
+    case CmdSetInforMation: {
+        typeInfoData i = gen2.information;
+        i.serialDate ^= 1;
+        record = RecordBytes(i);
+        break;
+    }
+    case CmdSetEthParameters: {
+        typeNetconfData n = gen2.network;
+        n.dhcp = 1;
+        record = RecordBytes(n);
+        break;
+    }
+    default:
+        record = QByteArray("12345678");
+    }
+    SimFault refuse;
+    refuse.refuse = true;
+    refuse.times = 1;
+    gen2.SetFault(uint8_t(cmd), refuse);
+    const QByteArray before = state();
+    QVector<SimOutgoing> out = Ask(gen2, uint8_t(cmd), record);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0].message.payload, QByteArray(1, char(DeviceModel::Refused)));
+    QCOMPARE(state(), before);
+    QCOMPARE(gen2.ReceivedCount(uint8_t(cmd)), 1);
+
+    out = Ask(gen2, uint8_t(cmd), record);
+    QCOMPARE(out[0].message.payload, QByteArray(1, '\0'));
+    QVERIFY(state() != before);
+}
+
+void tst_simmodels::replyDelayHoldsBackEveryReply()
+{
+    Gen1ApplicationModel gen1;
+    gen1.SetLivePeriod(20);
+    gen1.SetReplyDelay(150);
+    SimFault late;
+    late.delayMs = 100;
+    gen1.SetFault(CmdGetInformation, late);
+    QVector<SimOutgoing> out;
+    QVector<qint64> at;
+    QElapsedTimer clock;
+    connect(&gen1, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) {
+        out.append(o);
+        at.append(clock.elapsed());
+    });
+    clock.start();
+    gen1.Receive(CmdGetParameters, QByteArray());
+    gen1.Receive(CmdGetInformation, QByteArray());
+    QVERIFY(out.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 2, 5000);
+    QCOMPARE(int(out[0].message.cmd), int(CmdGetParameters));
+    QCOMPARE(int(out[1].message.cmd), int(CmdGetInformation));
+    // Neither comes early; the command's own delay adds to the general one.
+    QVERIFY2(at[0] >= 150 && at[1] >= 250, qPrintable(QStringLiteral("%1 %2").arg(at[0]).arg(at[1])));
+
+    // What the device sends by itself is not held back.
+    gen1.SetReplyDelay(5000);
+    gen1.Receive(CmdEnableLiveMode, QByteArray());
+    QTRY_VERIFY_WITH_TIMEOUT(gen1.LiveRecordsSent() >= 2, 3000);
+    QVERIFY(out.size() >= 3);
+    QCOMPARE(int(out.last().message.cmd), int(CmdGetLiveValues));
 }
 
 void tst_simmodels::liveValuesMoveAndFollowTheThresholds()

@@ -63,7 +63,13 @@ private slots:
 void tst_simdiscovery::replyLayout()
 {
     const QByteArray reply = SimDiscoveryResponder::Reply(DiscoveryNet::Mac(0x2a), QStringLiteral("Kavrin_mkII-42"));
-    QCOMPARE(reply.size(), Discovery::ReplySize);
+    // Written out byte by byte: nine bytes of its own, the MAC address at 9,
+    // four more of its own, the name from 19, zero-padded to 36 bytes.
+    QCOMPARE(reply,
+             QByteArray::fromHex("a0a1a2a3a4a5a6a7a8"
+                                 "024b5600002a"
+                                 "bfc0c1c2"
+                                 "4b617672696e5f6d6b49492d3432000000"));
     const auto parsed = Discovery::ParseDiscoveryReply(reply);
     QVERIFY(parsed);
     QCOMPARE(parsed->mac, QStringLiteral("02-4b-56-00-00-2a"));

@@ -94,6 +94,10 @@ void tst_simtcpserver::cutsWholeMessages()
     QCOMPARE(device.Received()[1], second);
 
     QTRY_COMPARE(tool.got, Frames({first, {22, {}}, second, {31, {}}}));
+    // Written out byte by byte: command, a zero byte, the length 360 low byte
+    // first; then the empty frame of command 22.
+    QCOMPARE(tool.got.left(4), QByteArray::fromHex("15006801"));
+    QCOMPARE(tool.got.mid(364, 4), QByteArray::fromHex("16000000"));
 }
 
 void tst_simtcpserver::deliveryHints_data()

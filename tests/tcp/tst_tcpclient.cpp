@@ -48,6 +48,8 @@ private slots:
     void oversizedFrameAborts_data();
     void oversizedFrameAborts();
     void overfullReceiveBufferAborts();
+    void oneBurstPastTheLimitAborts_data();
+    void oneBurstPastTheLimitAborts();
     void receiverActsInsideDelivery_data();
     void receiverActsInsideDelivery();
     void disconnectFromHost_data();
@@ -302,9 +304,14 @@ void tst_tcpclient::oversizedFrameAborts()
     QVERIFY(link.TickUntil([&] { return !link.client.Connected(); }));
     QVERIFY(link.delivered.isEmpty());
     QCOMPARE(link.disconnects.count(), 1);
-    QVERIFY(
+    // A frame that big may also arrive in one burst past the receive
+    // buffer's limit; that ends the connection before its header is read.
+    const bool tooLarge =
         log.Contains(QStringLiteral("cTcpClient::TimeOut -> frame too large: %1 bytes announced, connection aborted")
-                         .arg(announced)));
+                         .arg(announced));
+    const bool overflow = log.Contains(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!"));
+    QVERIFY(tooLarge != overflow);
+    QVERIFY(tooLarge || sent + 4 > cTcpClient::ReceiveBufferLimit);
     QTRY_COMPARE(link.server.ConnectionCount(), 0);
 }
 
@@ -324,6 +331,30 @@ void tst_tcpclient::overfullReceiveBufferAborts()
     QCOMPARE(log.Count(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!")), 1);
     QVERIFY(link.delivered.isEmpty());
     QCOMPARE(link.disconnects.count(), 1);
+}
+
+void tst_tcpclient::oneBurstPastTheLimitAborts_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("one byte past the limit") << 16348;
+    QTest::newRow("60 KB") << 60000;
+}
+
+// Everything in one write and nothing after it: the arrival that carries the
+// buffer past the limit ends the connection, before a single frame is cut.
+void tst_tcpclient::oneBurstPastTheLimitAborts()
+{
+    QFETCH(int, bytes);
+    TcpLink link;
+    QVERIFY(link.Start());
+    LogCapture log;
+    const QByteArray empty = TcpFrame::Build(CmdLog, QByteArray());
+    link.server.SendRaw(empty.repeated(bytes / 4) + QByteArray(bytes % 4, '\x08'));
+    QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 10000);
+    QCOMPARE(log.Count(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!")), 1);
+    QCOMPARE(link.disconnects.count(), 1);
+    link.TickFor(3);
+    QVERIFY(link.delivered.isEmpty());
 }
 
 void tst_tcpclient::receiverActsInsideDelivery_data()

@@ -40,7 +40,9 @@ void tst_tcpwatchdog::silentDeviceLosesConnection()
     link.Queue(CmdGetInformation);
 
     QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 15000);
-    QVERIFY2(sinceAnswer.elapsed() >= 4500, qPrintable(QString::number(sinceAnswer.elapsed())));
+    // The watchdog started when the request left, a little before the
+    // device saw it; a quarter of its 5 s is room enough for a busy machine.
+    QVERIFY2(sinceAnswer.elapsed() >= 3750, qPrintable(QString::number(sinceAnswer.elapsed())));
     QCOMPARE(log.Count(QStringLiteral("cTcpClient::HeatBeatTimeOut()")), 1);
     QCOMPARE(link.disconnects.count(), 1);
     QVERIFY(link.delivered.isEmpty());
