@@ -151,19 +151,17 @@ int cBootloader::SendCommand(uint8_t code, uint32_t address, uint32_t value, con
 {
     if (device == nullptr || (code == 0 && data == nullptr))
         return -1;
-    uint8_t report[HidReport::WriteSize] = {};
+    HidReport report = {};
     if (code == 0) {
-        std::memcpy(report + 1, data, ReportBytes);
+        std::memcpy(report.bytes + 1, data, ReportBytes);
     } else {
         // A command is a one-packet message of eight bytes: address, value.
-        report[1 + HidReport::MarkerAt] = HidReport::Marker;
-        report[1 + HidReport::CommandAt] = code;
-        report[1 + HidReport::PacketByteAt] = HidReport::PacketByte(1, 1);
-        report[1 + HidReport::DataCountAt] = 8;
-        PutWord(report + 1 + HidReport::DataAt, address);
-        PutWord(report + 1 + HidReport::DataAt + 4, value);
+        uint8_t parameters[8];
+        PutWord(parameters, address);
+        PutWord(parameters + 4, value);
+        report = HidReport::Packet(code, parameters, int(sizeof parameters), 1);
     }
-    if (hid_write(device, report, sizeof report) < 0) {
+    if (hid_write(device, report.bytes, sizeof report.bytes) < 0) {
         UsbDisableOnError();
         return -1;
     }

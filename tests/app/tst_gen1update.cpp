@@ -30,8 +30,8 @@ private slots:
 namespace {
 
 const QString SuccessText = QStringLiteral("Update succesfull, new application is started....");
-const QString ChecksumText = QStringLiteral(
-    "Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
+const QString ChecksumText =
+    QStringLiteral("Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
 
 // Keeps the icon and the parent of every box, which the scripted answerer drops.
 class Boxes : public ScriptedDialogs {
@@ -118,8 +118,7 @@ void tst_gen1update::update()
         QCOMPARE(boxes.icons[0], QMessageBox::Warning);
         QCOMPARE(boxes.parents[0], nullptr);
         // Back as the new application, read in again.
-        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"),
-                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"), 15000);
         QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditAppValue")->text(),
                                   QStringLiteral("1.05 build at: 14/05/2024"), 15000);
         break;
@@ -143,8 +142,7 @@ void tst_gen1update::update()
         // and is connected and read as before.
         probe.ParamValid() = false;
         device.applicationFront.Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"),
-                                  15000);
+        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"), 15000);
         QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 15000);
         break;
     }
