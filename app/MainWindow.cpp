@@ -8,6 +8,7 @@
 #include <hidapi.h>
 
 #include "app/UserDialogs.h"
+#include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
 #include "link/UdpBroadcast.h"
@@ -71,6 +72,20 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
 
     // The links start scanning now, but no device notice is handled before
     // the event loop runs.
+    UsbBootGen1 = std::make_unique<cBootloader>();
+    connect(UsbBootGen1.get(), &cBootloader::setProgressBar, ui->progressBarFirmwareUpdate, &QProgressBar::setValue);
+    connect(UsbBootGen1.get(), &cBootloader::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbBootGen1.get(), &cBootloader::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(UsbBootGen1.get(), &cBootloader::BootloaderInfo, ui->lineEditBlValue, &QLineEdit::setText);
+    connect(UsbBootGen1.get(), &cBootloader::ApplicationInfo, ui->lineEditAppValue, &QLineEdit::setText);
+    // The update's result boxes have no parent.
+    connect(UsbBootGen1.get(), &cBootloader::MessageRequested, this, [this](const FwMessage& message) {
+        Dialogs().Message(nullptr,
+                          message.icon == FwMessage::Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical,
+                          message.title, message.text);
+    });
+    UsbBootGen1->setPollUsbEnabled(true);
+
     UsbAppGen1 = std::make_unique<cApplication>();
     UsbAppGen1->setPID(PidApplicationGen1);
     connect(UsbAppGen1.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
@@ -158,9 +173,9 @@ MainWindow::~MainWindow()
     // From here on no slot of the window may run: a link may report its loss
     // while it closes, and the form's edit widgets commit on the focus loss
     // that the window's end brings, when the window's members are gone.
-    for (QObject* owned :
-         std::initializer_list<QObject*>{UsbAppGen1.get(), Controls.get(), UsbBootGen2.get(), UsbAppGen2.get(),
-                                         FwUpdate.get(), TcpLink.get(), DeviceSearch.get(), ResultTimer.get()})
+    for (QObject* owned : std::initializer_list<QObject*>{UsbBootGen1.get(), UsbAppGen1.get(), Controls.get(),
+                                                          UsbBootGen2.get(), UsbAppGen2.get(), FwUpdate.get(),
+                                                          TcpLink.get(), DeviceSearch.get(), ResultTimer.get()})
         if (owned != nullptr)
             disconnect(owned, nullptr, this, nullptr);
     // The TCP link reports the loss of an open connection while it closes;
@@ -175,6 +190,7 @@ MainWindow::~MainWindow()
     // The widgets stay: they are children of the window and go with it.
     ui.reset();
 
+    UsbBootGen1.reset();
     UsbAppGen1.reset();
     Controls.reset();
     UsbBootGen2.reset();

@@ -26,6 +26,7 @@ class Ui_MainWindow;
 class UIControls;
 class UserDialogs;
 class cApplication;
+class cBootloader;
 class cBootloaderMKII;
 class cFwUpdater;
 class cTcpClient;
@@ -277,6 +278,7 @@ private:
     QString VersionMajor;
     QString VersionMinor;
     QString BuildDate;
+    std::unique_ptr<cBootloader> UsbBootGen1; // first-generation bootloader client and update engine
     std::unique_ptr<cApplication> UsbAppGen1; // first-generation application, PID 2
     std::unique_ptr<UIControls> Controls;
     std::unique_ptr<cBootloaderMKII> UsbBootGen2; // second-generation bootloader, PID 0x0E9B

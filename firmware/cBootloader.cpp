@@ -1,11 +1,60 @@
 #include "firmware/cBootloader.h"
 
-#include <QDebug>
+#include <cstring>
 
+#include <QDebug>
+#include <QMetaObject>
+
+#include <hidapi.h>
+
+#include "firmware/FirmwareInfoBlock.h"
 #include "firmware/ImagePatch.h"
+#include "link/HidReport.h"
+#include "link/LogText.h"
+#include "link/UsbScan.h"
+
+namespace {
+
+constexpr int FoundTick = 100;
+constexpr int RescanTick = 1000;
+// Sectors 0 to 10; 88 is the bootloader's own sector.
+constexpr int32_t LastErasableCode = 87;
+
+void PutWord(uint8_t* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = uint8_t(value >> (8 * i));
+}
+
+} // namespace
 
 cBootloader::cBootloader(QObject* parent) : QObject(parent)
 {
+    connect(&serviceTimer, &QTimer::timeout, this, &cBootloader::TimeOut);
+}
+
+// The box is shown after the tick that asked for it: a box shown inside the
+// tick would hold the engine's own timer, so a lost device would go unseen
+// while it is open.
+template <typename After>
+void cBootloader::BoxThen(FwMessage::Icon icon, const QString& title, const QString& text, After after)
+{
+    const FwMessage message{icon, title, text};
+    QMetaObject::invokeMethod(
+        this,
+        [this, message, after] {
+            emit MessageRequested(message);
+            after();
+        },
+        Qt::QueuedConnection);
+}
+
+cBootloader::~cBootloader()
+{
+    serviceTimer.stop();
+    if (device != nullptr)
+        hid_close(device);
+    device = nullptr;
 }
 
 bool cBootloader::Refuse(const QString& reason)
@@ -19,6 +68,8 @@ bool cBootloader::Refuse(const QString& reason)
 bool cBootloader::OpenFile(const QString& fileName)
 {
     checksum = 0;
+    chunkRemaining = 0;
+    chunkData = nullptr;
     refusal.clear();
     if (!image.Open(fileName, PageSize)) {
         refusal = image.ErrorText();
@@ -56,5 +107,287 @@ bool cBootloader::OpenFile(const QString& fileName)
     qDebug().noquote() << " Checksum value        : 0x" + QString("%1").arg(checksum, 8, 16, QChar('0'));
     bytesDone = 0;
     currentSectorCode = -1;
+    // A chunk of the image this one replaces must never be sent.
+    chunkRemaining = 0;
+    chunkData = nullptr;
     return true;
+}
+
+void cBootloader::setPollUsbEnabled(bool enabled)
+{
+    pollEnabled = enabled;
+    if (enabled)
+        serviceTimer.start(FoundTick);
+    else
+        serviceTimer.stop();
+}
+
+int32_t cBootloader::SectorCode(uint32_t address)
+{
+    if (address < FlashStart || address > FlashStart + 0xFFFFF)
+        return -1;
+    const uint32_t offset = address & 0xFFFFF;
+    if (offset < 0x10000)
+        return int32_t(offset / 0x4000) * 8;
+    if (offset < 0x20000)
+        return 32;
+    return int32_t(offset / 0x20000 + 4) * 8;
+}
+
+void cBootloader::StartUpdate()
+{
+    if (image.SegmentCount() == 0) {
+        qDebug("StartUpdate-> no image prepared, nothing started");
+        return;
+    }
+    confirmed = false;
+    startPending = true;
+    updateRunning = true;
+    errorCount = 0;
+    emit UpdateStarted();
+}
+
+int cBootloader::SendCommand(uint8_t code, uint32_t address, uint32_t value, const uint8_t* data)
+{
+    if (device == nullptr || (code == 0 && data == nullptr))
+        return -1;
+    HidReport report = {};
+    if (code == 0) {
+        std::memcpy(report.bytes + 1, data, ReportBytes);
+    } else {
+        // A command is a one-packet message of eight bytes: address, value.
+        uint8_t parameters[8];
+        PutWord(parameters, address);
+        PutWord(parameters + 4, value);
+        report = HidReport::Packet(code, parameters, int(sizeof parameters), 1);
+    }
+    if (hid_write(device, report.bytes, sizeof report.bytes) < 0) {
+        UsbDisableOnError();
+        return -1;
+    }
+    return 0;
+}
+
+void cBootloader::TimeOut()
+{
+    if (device == nullptr) {
+        UsbRescan();
+        return;
+    }
+    if (startPending) {
+        startPending = false;
+        SendCommand(cmdINFO_BOOT, 0, 0);
+    }
+    UsbRead();
+}
+
+void cBootloader::UsbRescan()
+{
+    const UsbScanResult found = UsbOpenLastListed(VendorId, ProductId);
+    if (found.device == nullptr) {
+        // Also after a listed device failed to open: one without access
+        // rights must not flood the log every 100 ms.
+        serviceTimer.setInterval(RescanTick);
+        if (connected) {
+            connected = false;
+            emit IsDisConnected();
+        }
+        return;
+    }
+    device = found.device;
+    hid_set_nonblocking(device, 1);
+    qDebug("UsbRescan-> bootloader device connected!");
+    if (!connected) {
+        connected = true;
+        emit IsConnected();
+    }
+    serviceTimer.setInterval(FoundTick);
+}
+
+void cBootloader::UsbDisableOnError()
+{
+    if (device != nullptr)
+        hid_close(device);
+    device = nullptr;
+    connected = false;
+    updateRunning = false;
+    qDebug("UsbDisableOnError-> bootloader device disconnected!");
+    emit IsDisConnected();
+}
+
+void cBootloader::UsbRead()
+{
+    if (device == nullptr)
+        return;
+    uint8_t in[HidReport::WriteSize] = {};
+    const int read = hid_read(device, in, sizeof in);
+    if (read < 0) {
+        UsbDisableOnError();
+        return;
+    }
+    if (read == 0)
+        return;
+    if (read < HidReport::DataAt || in[HidReport::DataCountAt] > read - HidReport::DataAt) {
+        qDebug("UsbRead-> reply dropped: bytes read: %d, payload length: %u", read,
+               read > HidReport::DataCountAt ? unsigned(in[HidReport::DataCountAt]) : 0u);
+        return;
+    }
+    const uint8_t code = in[HidReport::CommandAt];
+    const uint8_t* payload = in + HidReport::DataAt;
+    const int length = in[HidReport::DataCountAt];
+    switch (code) {
+    case cmdSYNC:
+        Sync();
+        break;
+    case cmdINFO_BOOT:
+        emit BootloaderInfo(FormatFirmwareInfo(payload, unsigned(length)));
+        SendCommand(cmdINFO_APP, 0, 0);
+        break;
+    case cmdINFO_APP:
+        emit ApplicationInfo(FormatFirmwareInfo(payload, unsigned(length)));
+        SendCommand(cmdFINISH, 0, 0);
+        break;
+    case cmdFINISH:
+        if (!confirmed) {
+            SendCommand(cmdSYNC, 0, 0);
+            break;
+        }
+        // Once: a repeated reply must not report the success twice.
+        confirmed = false;
+        BoxThen(FwMessage::Icon::Warning, tr("Update finised"),
+                tr("Update succesfull, new application is started") + QStringLiteral("...."), [this] {
+                    emit setProgressBar(0);
+                    emit UpdateFinished();
+                    SendCommand(cmdSTART_APP, 0, 0);
+                });
+        break;
+    case cmdCHECKSUM:
+        ChecksumReply(payload, length);
+        break;
+    case cmdWRITE:
+    case cmdERASE:
+        // A reply without its count cannot say the flash is good.
+        errorCount += length > 0 ? payload[0] : 1u;
+        SendCommand(cmdSYNC, 0, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+void cBootloader::Sync()
+{
+    if (chunkRemaining == 0) {
+        uint32_t address = 0;
+        const uint8_t* bytes = nullptr;
+        const int n = image.SegmentCount() > 0 ? image.NextPage(address, bytes) : 0;
+        if (n <= 0) {
+            if (errorCount > 0) {
+                const uint32_t errors = errorCount;
+                BoxThen(FwMessage::Icon::Critical, tr("Update finised"),
+                        tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected")
+                            + QStringLiteral(". ") + tr("Try again please") + QStringLiteral("..\n")
+                            + tr("Do not switch off power during update") + QStringLiteral("!"),
+                        [this, errors] {
+                            qCritical("UsbRead->cmdSYNC flash erase/write errors detected: %u", unsigned(errors));
+                            emit setProgressBar(0);
+                        });
+            } else {
+                SendCommand(cmdCHECKSUM, 0, 0);
+            }
+            return;
+        }
+        chunkAddress = address;
+        chunkData = bytes;
+        chunkRemaining = uint32_t(n);
+    }
+    const int32_t code = SectorCode(chunkAddress);
+    if (code < 0 || code > LastErasableCode) {
+        // The bootloader's own sector, or beyond the flash: nothing is sent.
+        qDebug("UsbRead->cmdSYNC chunk at 0x%08x outside the application area, update stopped", chunkAddress);
+        return;
+    }
+    if (code != currentSectorCode) {
+        currentSectorCode = code;
+        SendCommand(cmdERASE, 0, uint32_t(code));
+        return;
+    }
+    bool blank = true;
+    for (uint32_t i = 0; i < chunkRemaining && blank; ++i)
+        blank = chunkData[i] == 0xFF;
+    if (blank) {
+        bytesDone += chunkRemaining;
+        chunkRemaining = 0;
+        ReportProgress();
+        SendCommand(cmdSYNC, 0, 0);
+        return;
+    }
+    SendChunk();
+}
+
+void cBootloader::SendChunk()
+{
+    const uint32_t n = chunkRemaining;
+    if (SendCommand(cmdWRITE, chunkAddress & 0xFFFFF, n) < 0)
+        return;
+    // The bootloader takes whole reports; the tail of a short last one is
+    // blank flash.
+    QByteArray padded;
+    const uint8_t* from = chunkData;
+    if (n % ReportBytes != 0) {
+        padded = QByteArray(reinterpret_cast<const char*>(chunkData), int(n));
+        padded.append(QByteArray(int(ReportBytes - n % ReportBytes), char(0xFF)));
+        from = reinterpret_cast<const uint8_t*>(padded.constData());
+    }
+    const uint32_t reports = (n + ReportBytes - 1) / ReportBytes;
+    for (uint32_t r = 0; r < reports; ++r) {
+        if (SendCommand(0, 0, 0, from + r * ReportBytes) < 0)
+            return;
+        bytesDone += ReportBytes;
+        ReportProgress();
+    }
+    chunkRemaining = 0;
+    chunkData = nullptr;
+}
+
+void cBootloader::ReportProgress()
+{
+    emit setProgressBar(int(uint64_t(bytesDone) * 100 / ApplicationArea));
+}
+
+void cBootloader::ChecksumReply(const uint8_t* payload, int length)
+{
+    uint32_t programmed = 0;
+    const bool complete = length >= 4;
+    if (complete)
+        std::memcpy(&programmed, payload, 4);
+    if (complete && programmed == checksum) {
+        confirmed = true;
+        updateRunning = false;
+        SendCommand(cmdINFO_APP, 0, 0);
+        return;
+    }
+    const uint32_t calculated = checksum;
+    BoxThen(FwMessage::Icon::Critical, QStringLiteral("Update finised"),
+            tr("Update failed, checksum fault detected") + QStringLiteral(". ") + tr("Try again please")
+                + QStringLiteral("..\n") + tr("Do not switch off power during update"),
+            [this, calculated, programmed] {
+                emit setProgressBar(0);
+                qCritical("UsbRead->cmdCHECKSUM calculated checksum: 0x%08x, programmed checksum: 0x%08x",
+                          unsigned(calculated), unsigned(programmed));
+            });
+}
+
+QString cBootloader::FormatFirmwareInfo(const uint8_t* data, unsigned length) const
+{
+    const QString text = ::FormatFirmwareInfo(data, length);
+    FirmwareInfoBlock block;
+    if (length == sizeof block) {
+        std::memcpy(&block, data, sizeof block);
+        const QByteArray id(block.id, 2);
+        qDebug(" ID           : %s", qUtf8Printable(EscapeLogText(id)));
+        qDebug(" Build state  : %s", qUtf8Printable(FirmwareVersionText(block)));
+        qDebug(" Build date   : %s", qUtf8Printable(FirmwareDateText(block)));
+    }
+    return text;
 }

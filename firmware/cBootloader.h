@@ -4,38 +4,125 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include "firmware/FwMessage.h"
 #include "firmware/cIntelHex.h"
 
-// The first generation's bootloader client: prepares an image for the
-// bootloader, which sits above a fixed application area of 0xE0000 bytes
-// (processor flash sectors 0 to 10) and takes it in chunks of 16 KB.
+struct hid_device_;
+
+// The first generation's bootloader client and update engine. The bootloader
+// sits above a fixed application area of 0xE0000 bytes (processor flash
+// sectors 0 to 10) and is driven step by step over a USB connection of its
+// own (0x16D0:0x0E9A): each sector is erased before the first chunk that
+// falls into it, chunks of 16 KB go out as raw 64-byte reports, blank chunks
+// are skipped, and the bootloader's checksum of the programmed area must match
+// the image's before the new application is started. One reply is read per
+// service tick; there is no reply time-out and no retry.
+// It holds no widget: the boxes it needs shown are asked for with
+// MessageRequested, and what follows a box runs once it is closed.
 class cBootloader : public QObject {
     Q_OBJECT
+    Q_PROPERTY(bool PollUsbEnabled READ PollUsbEnabled WRITE setPollUsbEnabled)
+    Q_PROPERTY(bool Connected READ Connected)
+    Q_PROPERTY(bool UpdateRunning READ UpdateRunning)
+    Q_PROPERTY(ushort PID READ PID WRITE setPID)
 
 public:
     static constexpr uint32_t PageSize = 0x4000;
     static constexpr uint32_t FlashStart = 0x08000000;
     static constexpr uint32_t ApplicationArea = 0xE0000;
+    static constexpr ushort VendorId = 0x16D0;
+    static constexpr ushort ProductId = 0x0E9A;
+    static constexpr int ReportBytes = 64;
+
+    enum Command : uint8_t {
+        cmdSYNC = 240,
+        cmdINFO_BOOT = 241,
+        cmdINFO_APP = 242,
+        cmdFINISH = 243,
+        cmdCHECKSUM = 245,
+        cmdWRITE = 246,
+        cmdERASE = 247,
+        cmdSTART_APP = 248,
+    };
 
     explicit cBootloader(QObject* parent = nullptr);
+    // Closes the device; the HID library itself is released by the owner of
+    // every HID user, once, after the last one is gone.
+    ~cBootloader() override;
 
     // Reads and patches the file; true when the image is ready to send. On
     // false RefusalText() says why.
     bool OpenFile(const QString& fileName);
+    // Starts the update of the prepared image as soon as the device is open.
+    void StartUpdate();
+    // Writes one command report, or for code 0 one data report of the next
+    // 64 bytes at data; 0 on success, -1 without a device or after a failed write.
+    int SendCommand(uint8_t code, uint32_t address, uint32_t value, const uint8_t* data = nullptr);
+
+    bool PollUsbEnabled() const { return pollEnabled; }
+    void setPollUsbEnabled(bool enabled);
+    bool Connected() const { return connected; }
+    bool UpdateRunning() const { return updateRunning; }
+    ushort PID() const { return productIdProperty; }
+    // Stored only: the device is always searched by its own product id.
+    void setPID(ushort pid) { productIdProperty = pid; }
+
+    // The sector code of an address (sector number x 8), -1 outside the flash.
+    static int32_t SectorCode(uint32_t address);
 
     const cIntelHex& Image() const { return image; }
     uint32_t Checksum() const { return checksum; }
     uint32_t BytesDone() const { return bytesDone; }
     int32_t CurrentSectorCode() const { return currentSectorCode; }
+    uint32_t ErrorCount() const { return errorCount; }
+    int ServiceInterval() const { return serviceTimer.interval(); }
     QString RefusalText() const { return refusal; }
+
+signals:
+    void setProgressBar(int newValue);
+    void IsConnected();
+    void IsDisConnected();
+    void BootloaderInfo(QString Info);
+    void ApplicationInfo(QString Info);
+    void UpdateStarted();
+    void UpdateFinished();
+    // The window shows the box and returns once it is closed.
+    void MessageRequested(const FwMessage& message);
+
+public slots:
+    void TimeOut();
 
 private:
     bool Refuse(const QString& reason);
+    void UsbRescan();
+    void UsbRead();
+    void UsbDisableOnError();
+    void Sync();
+    void SendChunk();
+    void ReportProgress();
+    void ChecksumReply(const uint8_t* payload, int length);
+    QString FormatFirmwareInfo(const uint8_t* data, unsigned length) const;
+    // Shows the box once the current tick is over, then runs what follows it.
+    template <typename After>
+    void BoxThen(FwMessage::Icon icon, const QString& title, const QString& text, After after);
 
     cIntelHex image;
+    QTimer serviceTimer;
+    ushort productIdProperty = ProductId;
+    bool pollEnabled = false;
+    bool connected = false;
+    hid_device_* device = nullptr;
+    uint32_t chunkAddress = 0;
+    const uint8_t* chunkData = nullptr;
     int32_t currentSectorCode = -1;
+    uint32_t chunkRemaining = 0;
     uint32_t bytesDone = 0;
     uint32_t checksum = 0;
+    bool confirmed = false;
+    bool startPending = false;
+    bool updateRunning = false;
+    uint32_t errorCount = 0;
     QString refusal;
 };

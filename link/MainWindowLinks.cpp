@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
 #include "link/Commands.h"
@@ -16,6 +17,7 @@ LinkStates MainWindow::CurrentLinks() const
     links.tcpConnected = TcpLink->Connected();
     links.tcpApplication = TcpLink->ApplicationConnected();
     links.tcpBootloader = TcpLink->BootloaderConnected();
+    links.usbBootloaderGen1 = UsbBootGen1->Connected();
     links.usbBootloaderGen2 = UsbBootGen2->Connected();
     links.usbApplicationGen1 = UsbAppGen1->Connected();
     links.usbApplicationGen2 = UsbAppGen2->Connected();
@@ -29,7 +31,7 @@ bool MainWindow::FirmwareUpdateRunning() const
 
 bool MainWindow::Gen1BootloaderUpdateRunning() const
 {
-    return false;
+    return UsbBootGen1->UpdateRunning();
 }
 
 // A second-generation bootloader has come up: an image that was prepared

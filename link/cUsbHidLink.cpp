@@ -4,7 +4,7 @@
 
 #include <hidapi.h>
 
-#include "link/LogText.h"
+#include "link/UsbScan.h"
 
 namespace {
 constexpr int FastTick = 1;
@@ -177,28 +177,13 @@ int cUsbHidLink::UsbWriteNextReport()
 
 void cUsbHidLink::UsbRescan()
 {
-    hid_device_info* const deviceList = hid_enumerate(twin.vendorId, productId);
-    hid_device_info* last = nullptr;
-    for (hid_device_info* info = deviceList; info != nullptr; info = info->next) {
-        qDebug("Device Found - type: %04hx %04hx", info->vendor_id, info->product_id);
-        qDebug(" Path          : %s,", qUtf8Printable(EscapeLogText(QByteArray(info->path))));
-        qDebug(" Serial number : %s", qUtf8Printable(EscapeLogText(info->serial_number)));
-        qDebug(" Manufacturer  : %s", qUtf8Printable(EscapeLogText(info->manufacturer_string)));
-        qDebug(" Product       : %s", qUtf8Printable(EscapeLogText(info->product_string)));
-        last = info;
-    }
-    // A device is opened by its serial number; one without (or with an empty
-    // one) cannot be told from its twins and is left alone.
-    if (last == nullptr || last->serial_number == nullptr || last->serial_number[0] == 0) {
+    // A device that is listed but cannot be opened (no access rights) must
+    // not flood the log every tick either.
+    device = UsbOpenLastListed(twin.vendorId, productId).device;
+    if (device != nullptr)
+        UsbOpened();
+    else
         UsbNotOpened(RescanTick);
-    } else {
-        device = hid_open(twin.vendorId, productId, last->serial_number);
-        if (device != nullptr)
-            UsbOpened();
-        else
-            UsbNotOpened(RescanTick); // a device without access rights must not flood the log every tick
-    }
-    hid_free_enumeration(deviceList);
 }
 
 void cUsbHidLink::UsbOpened()

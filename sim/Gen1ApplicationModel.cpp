@@ -43,6 +43,10 @@ bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray& paylo
         return true;
     }
     switch (cmd) {
+    case CmdStartBootloader:
+        reply = None();
+        emit BootloaderRequested();
+        return true;
     case CmdGetEthParameters:
         reply = WithRecord(network);
         return true;

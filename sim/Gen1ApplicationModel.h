@@ -8,7 +8,9 @@
 
 // First-generation application firmware (USB 0x0483:0x0002). Its network
 // record is the 24-byte read-only form; after command 81 it sends a live
-// record by itself every LivePeriodMs until 82 or a power cycle.
+// record by itself every LivePeriodMs until 82 or a power cycle. Command 7
+// restarts it into its bootloader (see Gen1Device): it answers nothing and
+// asks to leave the bus.
 class Gen1ApplicationModel : public ApplicationModel {
     Q_OBJECT
 
@@ -35,6 +37,10 @@ public:
     LegacyNetconfData network;
     QByteArray macText; // reply 51, NUL-terminated
     SimLoggedDays loggedDays = SimLoggedDays::Gen1Days(QDate::currentDate());
+
+signals:
+    // Command 7: the device restarts into its bootloader.
+    void BootloaderRequested();
 
 protected:
     bool AnswerGeneration(uint8_t cmd, const QByteArray& payload, Reply& reply) override;

@@ -1218,6 +1218,34 @@ Mervo
         <source>the image reaches into sector 11, which holds the bootloader</source>
         <translation>het image reikt tot in sector 11, waarin de bootloader staat</translation>
     </message>
+    <message>
+        <source>Update finised</source>
+        <translation>Update beëindigd</translation>
+    </message>
+    <message>
+        <source>Update succesfull, new application is started</source>
+        <translation>Update geslaagd, de nieuwe applicatie is gestart</translation>
+    </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Update mislukt</translation>
+    </message>
+    <message>
+        <source>flash erase/write error(s) detected</source>
+        <translation>fout(en) bij het wissen/schrijven van het flashgeheugen gevonden</translation>
+    </message>
+    <message>
+        <source>Try again please</source>
+        <translation>Probeer het opnieuw a.u.b.</translation>
+    </message>
+    <message>
+        <source>Do not switch off power during update</source>
+        <translation>Schakel de voeding niet uit tijdens de update</translation>
+    </message>
+    <message>
+        <source>Update failed, checksum fault detected</source>
+        <translation>Update mislukt, checksumfout gevonden</translation>
+    </message>
 </context>
 <context>
     <name>cFwUpdater</name>

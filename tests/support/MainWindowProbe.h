@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include "app/MainWindow.h"
+#include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "link/Commands.h"
 #include "link/Records.h"
@@ -57,6 +58,7 @@ public:
     }
 
     // The window's own links, for spies on their ticks.
+    cBootloader* UsbBootGen1() { return w.UsbBootGen1.get(); }
     cUsbHidLink* UsbAppGen1() { return w.UsbAppGen1.get(); }
     cUsbHidLink* UsbAppGen2() { return w.UsbAppGen2.get(); }
     cUsbHidLink* UsbBootGen2() { return w.UsbBootGen2.get(); }
