@@ -78,6 +78,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(UsbBootGen1.get(), &cBootloader::IsDisConnected, this, &MainWindow::ConnectionChange);
     connect(UsbBootGen1.get(), &cBootloader::BootloaderInfo, ui->lineEditBlValue, &QLineEdit::setText);
     connect(UsbBootGen1.get(), &cBootloader::ApplicationInfo, ui->lineEditAppValue, &QLineEdit::setText);
+    connect(UsbBootGen1.get(), &cBootloader::UpdateStarted, this, &MainWindow::UpdateStarted);
+    connect(UsbBootGen1.get(), &cBootloader::UpdateFinished, this, &MainWindow::UpdateFinished);
     // The update's result boxes have no parent.
     connect(UsbBootGen1.get(), &cBootloader::MessageRequested, this, [this](const FwMessage& message) {
         Dialogs().Message(nullptr,

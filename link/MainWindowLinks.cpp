@@ -86,11 +86,14 @@ void MainWindow::RestartUpdatedDevice()
         TcpLink->disconnectFromHost(500);
 }
 
-bool MainWindow::PrepareGen1Update(const QString&)
+bool MainWindow::PrepareGen1Update(const QString& fileName)
 {
-    return false;
+    return UsbBootGen1->OpenFile(fileName);
 }
 
+// The engine waits for its bootloader to appear when the application is still
+// running; it has just been sent 7.
 void MainWindow::StartGen1Update()
 {
+    UsbBootGen1->StartUpdate();
 }

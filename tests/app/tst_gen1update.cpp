@@ -7,6 +7,7 @@
 #include "link/Commands.h"
 #include "link/cApplication.h"
 #include "sim/Gen1Device.h"
+#include "tests/support/EditBench.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainWindowProbe.h"
@@ -14,8 +15,8 @@
 #include "tests/support/WindowFixture.h"
 
 // The first-generation update as the real window runs it, on the real
-// timers: the connected application is sent 7 on its own link and the
-// window's engine is started as the update button does; the device restarts
+// timers: the update button sends the connected application 7 on its own
+// link and starts the window's engine; the device restarts
 // into its bootloader, takes the image (or fails) and the window shows what
 // happened, staying usable.
 class tst_gen1update : public QObject {
@@ -95,10 +96,9 @@ void tst_gen1update::update()
 
     LogCapture log;
     cBootloader& engine = *probe.UsbBootGen1();
-    QVERIFY(engine.OpenFile(hex));
+    run.Find<QLineEdit>("lineEditHexFileName")->setText(hex);
+    Click(run, "pushButtonUpdateFirmware");
     const QByteArray image = engine.Image().ReadSegment().data;
-    probe.UsbAppGen1()->UsbStoreMsgInTxBuff(CmdStartBootloader, nullptr, 0, false);
-    engine.StartUpdate();
 
     QTRY_VERIFY_WITH_TIMEOUT(engine.Connected(), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Bootloader]"), 5000);
