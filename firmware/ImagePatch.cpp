@@ -1,5 +1,8 @@
 #include "firmware/ImagePatch.h"
 
+#include <QDebug>
+#include <QString>
+
 #include "firmware/cIntelHex.h"
 
 namespace {
@@ -29,4 +32,12 @@ bool ImagePatch::WriteJumpStub(cIntelHex& image, uint32_t blockEnd, uint32_t sta
 bool ImagePatch::PatchVectorTable(cIntelHex& image, uint32_t imageStart, uint32_t stackPointer, uint32_t resetVector)
 {
     return image.WriteUInt32(imageStart, stackPointer) && image.WriteUInt32(imageStart + 4, resetVector);
+}
+
+bool ImagePatch::Refuse(cIntelHex& image, QString& refusal, const QString& reason)
+{
+    refusal = reason;
+    image.setFileOpened(false);
+    qDebug().noquote() << "OpenFile-> image refused:" << reason;
+    return false;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class QString;
 class cIntelHex;
 
 // The patches both generations put into a freshly read image before it is
@@ -21,5 +22,8 @@ constexpr uint32_t VersionOffset = 24;
 bool WriteJumpStub(cIntelHex& image, uint32_t blockEnd, uint32_t stackPointer, uint32_t resetVector);
 // The image's first two words: the initial stack pointer and the reset vector.
 bool PatchVectorTable(cIntelHex& image, uint32_t imageStart, uint32_t stackPointer, uint32_t resetVector);
+// A refused preparation: the reason kept and logged, the image no longer
+// counts as opened. Always false, for the caller's return.
+bool Refuse(cIntelHex& image, QString& refusal, const QString& reason);
 
 } // namespace ImagePatch

@@ -59,10 +59,7 @@ cBootloader::~cBootloader()
 
 bool cBootloader::Refuse(const QString& reason)
 {
-    refusal = reason;
-    image.setFileOpened(false);
-    qDebug().noquote() << "OpenFile-> image refused:" << reason;
-    return false;
+    return ImagePatch::Refuse(image, refusal, reason);
 }
 
 bool cBootloader::OpenFile(const QString& fileName)

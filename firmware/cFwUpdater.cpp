@@ -38,10 +38,7 @@ cFwUpdater::cFwUpdater(QObject* parent) : QObject(parent)
 
 bool cFwUpdater::Refuse(const QString& reason)
 {
-    refusal = reason;
-    image.setFileOpened(false);
-    qDebug().noquote() << "OpenFile-> image refused:" << reason;
-    return false;
+    return ImagePatch::Refuse(image, refusal, reason);
 }
 
 bool cFwUpdater::OpenFile(const QString& fileName)
