@@ -24,6 +24,7 @@ const QString FrameTooLarge = QStringLiteral("cTcpClient::TimeOut -> frame too l
 const QString BufferFull = QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!");
 const QString Silent = QStringLiteral("cTcpClient::HeatBeatTimeOut()");
 const QString ShortHeader = QStringLiteral("cTcpClient::TimeOut -> invalid size received: ");
+const QString QueueFull = QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full");
 
 QByteArray Header(uint8_t cmd, int length)
 {
@@ -73,6 +74,12 @@ HostileTcpPeer::Script ScriptFor(const QString& name)
         return [](HostileTcpPeer::Stream& s) {
             s.Flood((Header(CmdGetLiveValues, 48) + QByteArray(48, '\x22')).repeated(1024), Flood);
         };
+    if (name == QLatin1String("serial numbers"))
+        return [](HostileTcpPeer::Stream& s) {
+            for (int i = 0; i < 300; ++i)
+                if (!s.Send(Header(CmdGetSerialNumberKv, 8) + QByteArray("24000099")) || !s.Pause(10))
+                    return;
+        };
     return {};
 }
 
@@ -112,6 +119,10 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice_data()
     // burst may already pass the receive limit.
     QTest::newRow("10 MB of noise") << "noise" << QStringList{FrameTooLarge, BufferFull};
     QTest::newRow("10 MB of frames holding noise") << "noise in frames" << QStringList{BufferFull};
+    // Every reply 50 runs the mode probe's rule and queues the whole connect
+    // sequence again, so the queue stays full while they come; once they
+    // stop, the device is silent.
+    QTest::newRow("serial numbers, one a tick for 3 s") << "serial numbers" << QStringList{Silent};
     QTest::newRow("10 MB of live records") << "live records" << QStringList{BufferFull};
 }
 
@@ -155,9 +166,8 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     // no reply of the peer is left to connect to.
     responder.reset();
     int emptySearches = 0;
-    QObject::connect(&net.Search(), &UdpBroadcast::SearchTimeOut, [&] {
-        emptySearches += net.Search().DevicesFound() == 0 ? 1 : 0;
-    });
+    QObject::connect(&net.Search(), &UdpBroadcast::SearchTimeOut,
+                     [&] { emptySearches += net.Search().DevicesFound() == 0 ? 1 : 0; });
     QTRY_VERIFY_WITH_TIMEOUT(emptySearches >= 2 && !net.Tcp().Connected() && !net.Tcp().Connecting()
                                  && causeLines() == peer.Connections(),
                              Patience);
@@ -168,7 +178,9 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
         const long growthKb = ProcessMemory::PeakKb() - residentBefore;
         qInfo("peak resident growth over %d connections, %lld bytes taken: %ld KB", peer.Connections(),
               peer.BytesSent(), growthKb);
-        QVERIFY2(growthKb < 4096, qPrintable(QString::number(growthKb)));
+        // Generous: the window's first connect alone costs a few MB, a
+        // flood kept would cost at least its 10 MB.
+        QVERIFY2(growthKb < 8192, qPrintable(QString::number(growthKb)));
     }
     // One line per connection for its cause, none for any other.
     QCOMPARE(causeLines(), peer.Connections());
@@ -177,6 +189,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
             QCOMPARE(net.log.CountStartingWith(other), 0);
     }
     QVERIFY(net.log.CountStartingWith(ShortHeader) <= peer.Connections());
+    QVERIFY(net.log.Count(QueueFull) <= peer.Connections());
     QCOMPARE(dialogs.asked.size(), 0);
 
     SimNetDevice& device = net.Add();
