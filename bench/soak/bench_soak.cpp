@@ -99,7 +99,8 @@ int OpenLinks(MainWindowProbe& probe)
 int main(int argc, char** argv)
 {
     if (qgetenv("KV_IN_NETNS") != "1") {
-        std::fprintf(stderr, "kv_bench_soak builds the main window, which broadcasts: run it through scripts/netns.sh\n");
+        std::fprintf(stderr,
+                     "kv_bench_soak builds the main window, which broadcasts: run it through scripts/netns.sh\n");
         return 2;
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -149,8 +150,8 @@ int main(int argc, char** argv)
         const int open = OpenLinks(probe);
         linkLosses += wasOpen && open == 0 ? 1 : 0;
         wasOpen = open > 0;
-        samples.push_back({double(clock.elapsed()) / 1000.0, double(ProcessMemory::ResidentKb()),
-                           BenchClock::CpuSeconds(), open});
+        samples.push_back(
+            {double(clock.elapsed()) / 1000.0, double(ProcessMemory::ResidentKb()), BenchClock::CpuSeconds(), open});
         setsReceived += device->Model().ReceivedCount(CmdSetParameters);
         device->ClearReceived();
         if (samples.size() % EditEverySeconds == 0) {

@@ -107,8 +107,7 @@ private:
         const bool boot = probe->UsbBootGen2()->Connected();
         const bool tcpUp = tcp.Connected();
         return usb1 == (kind == DispatchInput::UsbApplicationGen1)
-            && usb2 == (kind == DispatchInput::UsbApplicationGen2)
-            && boot == (kind == DispatchInput::UsbBootloaderGen2)
+            && usb2 == (kind == DispatchInput::UsbApplicationGen2) && boot == (kind == DispatchInput::UsbBootloaderGen2)
             && tcpUp == (kind == DispatchInput::TcpApplication || kind == DispatchInput::TcpBootloader)
             && (kind != DispatchInput::TcpApplication || tcp.ApplicationConnected())
             && (kind != DispatchInput::TcpBootloader || tcp.BootloaderConnected());

@@ -91,7 +91,7 @@ void tst_hostilediscovery::floodingOrLyingResponders_data()
     QTest::newRow("every size but a reply's") << "wrong sizes"
                                               << "127.0.0.77" << 1 << 0;
     QTest::newRow("names that are not the device's") << "foreign names"
-                                                      << "127.0.0.77" << 1 << 0;
+                                                     << "127.0.0.77" << 1 << 0;
     QTest::newRow("replies from beyond the attached networks") << "valid"
                                                                << "10.99.0.5" << 1 << 0;
     QTest::newRow("the device again, its reply changing") << "the device changing"
@@ -127,8 +127,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
         auto* combo = net.Search().findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"));
         QCOMPARE(combo->itemData(0).toString(), NetWindow::Address(device));
         combo->setCurrentIndex(0);
-        QTest::mouseClick(net.Search().findChild<QPushButton*>(QStringLiteral("pushButtonConnect")),
-                          Qt::LeftButton);
+        QTest::mouseClick(net.Search().findChild<QPushButton*>(QStringLiteral("pushButtonConnect")), Qt::LeftButton);
     }
     QVERIFY(net.Settled(device));
     const int polls = device.Model().ReceivedCount(CmdGetLiveValues);

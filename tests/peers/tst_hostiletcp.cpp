@@ -155,9 +155,8 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     // no reply of the peer is left to connect to.
     responder.reset();
     int emptySearches = 0;
-    QObject::connect(&net.Search(), &UdpBroadcast::SearchTimeOut, [&] {
-        emptySearches += net.Search().DevicesFound() == 0 ? 1 : 0;
-    });
+    QObject::connect(&net.Search(), &UdpBroadcast::SearchTimeOut,
+                     [&] { emptySearches += net.Search().DevicesFound() == 0 ? 1 : 0; });
     QTRY_VERIFY_WITH_TIMEOUT(emptySearches >= 2 && !net.Tcp().Connected() && !net.Tcp().Connecting()
                                  && causeLines() == peer.Connections(),
                              Patience);
