@@ -166,8 +166,8 @@ int Compare(const QString& a, const QString& b)
         const QImage left = QImage(QDir(a).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         const QImage right = QImage(QDir(b).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         if (left.size() != right.size()) {
-            std::printf("%s: size %dx%d against %dx%d\n", qPrintable(name), left.width(), left.height(),
-                        right.width(), right.height());
+            std::printf("%s: size %dx%d against %dx%d\n", qPrintable(name), left.width(), left.height(), right.width(),
+                        right.height());
             ++differing;
             continue;
         }
