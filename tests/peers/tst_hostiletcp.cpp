@@ -7,9 +7,9 @@
 #include "link/Commands.h"
 #include "link/TcpFrame.h"
 #include "sim/net/SimDiscoveryResponder.h"
-#include "tests/peers/EventLoopWatch.h"
 #include "tests/peers/HostileTcpPeer.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventLoopWatch.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -160,6 +160,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     const bool peakKnown = ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
     EventLoopWatch loop;
+    loop.Start();
     // Each search after a lost connection finds the peer again: a few rounds.
     QTRY_VERIFY_WITH_TIMEOUT(peer.Connections() >= 3, 4 * Patience);
     // Once a search that began after the peer went quiet has found nothing,
@@ -173,7 +174,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
                              Patience);
     peer.Stop();
 
-    QVERIFY2(loop.LongestWaitMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestWaitMs())));
+    QVERIFY2(loop.LongestGapMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestGapMs())));
     if (peakKnown) {
         const long growthKb = ProcessMemory::PeakKb() - residentBefore;
         qInfo("peak resident growth over %d connections, %lld bytes taken: %ld KB", peer.Connections(),
