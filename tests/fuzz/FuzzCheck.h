@@ -9,10 +9,10 @@
 // A broken promise of the code under test ends the run the way a sanitizer
 // report does, in every build type: the replay test fails and the fuzzer
 // keeps the input as a crash.
-#define KV_FUZZ_CHECK(condition)                                                                                      \
+#define KV_FUZZ_CHECK(condition)                                                                                       \
     do {                                                                                                               \
         if (!(condition)) {                                                                                            \
-            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                        \
+            std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition);                         \
             std::abort();                                                                                              \
         }                                                                                                              \
     } while (false)

@@ -137,7 +137,11 @@ void HidReports(const std::vector<Reply>& replies)
     }
     // The longest message, and reads shorter than a report.
     Put(t, QStringLiteral("roundtrip-longest"), Byte(1) + Byte(CmdGraphSamples) + QByteArray(900, char(0x5A)));
-    Put(t, QStringLiteral("reports-short-reads"), QByteArray::fromHex("00" "0402140a3c" "020214" "00"));
+    Put(t, QStringLiteral("reports-short-reads"),
+        QByteArray::fromHex("00"
+                            "0402140a3c"
+                            "020214"
+                            "00"));
 }
 
 void TcpFrames(const std::vector<Reply>& replies)
@@ -176,19 +180,32 @@ void DiscoveryReplies()
         {"sim-namespace", 0x0A4D0002, 1, sim},
         {"sim-other-network", 0xC0A80105, 1, sim},
         {"sim-long-name", 0x0A4D0002, 2, longName},
-        {"other-name", 0x0A4D0002, 1,
-         SimDiscoveryResponder::Reply(mac, QStringLiteral("Printer"))},
+        {"other-name", 0x0A4D0002, 1, SimDiscoveryResponder::Reply(mac, QStringLiteral("Printer"))},
         {"request-looped-back", 0x0A4D0001, 1, Discovery::DiscoveryRequest()},
         {"one-byte-longer", 0x0A4D0002, 1, sim + Byte(0)},
     };
     for (const Case& c : cases) {
-        QByteArray input;
+        QByteArray input(1, '\0');
         for (int i = 3; i >= 0; --i)
             input += Byte(int(c.sender >> (8 * i)) & 0xFF);
         input += Byte(c.networks);
         input += c.datagram;
         Put(t, QString::fromLatin1(c.name), input);
     }
+    // Searches: two devices, one of them twice, among the looped-back
+    // request, a stranger and a datagram one byte too long.
+    const auto datagrams = [](const QList<QByteArray>& list) {
+        QByteArray input(1, '\1');
+        for (const QByteArray& d : list)
+            input += Byte(d.size()) + d;
+        return input;
+    };
+    const QByteArray second =
+        SimDiscoveryResponder::Reply(QByteArray::fromHex("024b56000002"), QStringLiteral("Kavrin_mkII-2"));
+    Put(t, QStringLiteral("search-one"), datagrams({sim}));
+    Put(t, QStringLiteral("search-mixed"),
+        datagrams({Discovery::DiscoveryRequest(), sim, second, sim,
+                   SimDiscoveryResponder::Reply(mac, QStringLiteral("Printer")), sim + Byte(0)}));
 }
 
 void SettingsFiles()
@@ -249,8 +266,8 @@ void HexFiles(uint32_t bootloaderAddress)
     const auto put = [&](const char* name, int selector, const QByteArray& text) {
         Put(t, QString::fromLatin1(name), Byte(selector) + text);
     };
-    const QByteArray gen1 = Image(int(cBootloader::PageSize) + 512, ImagePatch::Gen1StackPointer, flash + 0x405, 0x0203,
-                                  May14th2024);
+    const QByteArray gen1 =
+        Image(int(cBootloader::PageSize) + 512, ImagePatch::Gen1StackPointer, flash + 0x405, 0x0203, May14th2024);
     put("gen1-page-and-a-bit", ImageInput::Gen1, Hex(flash, gen1));
     put("gen1-short-of-a-page", ImageInput::Gen1, Hex(flash, gen1.left(int(cBootloader::PageSize) - 8)));
     put("gen1-not-at-flash", ImageInput::Gen1, Hex(flash + 0x4000, gen1));
@@ -276,7 +293,10 @@ void HexFiles(uint32_t bootloaderAddress)
     pieces.Data(flash, QByteArray(64, char(1))).Data(flash + 0x20000, QByteArray(64, char(2))).End();
     put("two-pieces", ImageInput::Reader4K, pieces.Text());
     HexWriter junk;
-    junk.Raw(QStringLiteral("; comment")).Data(flash, QByteArray(20, char(3))).Raw(QStringLiteral("  :00000001FF")).End();
+    junk.Raw(QStringLiteral("; comment"))
+        .Data(flash, QByteArray(20, char(3)))
+        .Raw(QStringLiteral("  :00000001FF"))
+        .End();
     put("record-not-at-line-start", ImageInput::Reader4K, junk.Text());
     HexWriter broken;
     broken.Linear(0x0800).Raw(HexWriter::Line(0x00, 0, QByteArray(16, char(4)), 1)).End();
