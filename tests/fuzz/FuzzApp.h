@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <memory>
 
 #include <QApplication>
@@ -9,7 +10,8 @@
 // objects the target keeps for the whole process (a window, a dialog). Both
 // are built on the first input and taken down in order, objects first, by
 // KvFuzzTearDown: the replay main calls it before it returns, so that the
-// sanitizers' exit check sees the process as the program leaves it.
+// sanitizers' exit check sees the process as the program leaves it, and at
+// exit when nothing called it before.
 template <typename Bench> class FuzzApp {
 public:
     static Bench& Get(const char* name)
@@ -21,6 +23,9 @@ public:
             f.argv[0] = const_cast<char*>(name);
             f.app = std::make_unique<QApplication>(f.argc, f.argv);
             f.bench = std::make_unique<Bench>();
+            // libFuzzer ends with exit(): this runs before the statics Qt
+            // made while the application was built, which it still needs.
+            std::atexit(&FuzzApp::TearDown);
         }
         return *f.bench;
     }
