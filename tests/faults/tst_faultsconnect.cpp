@@ -48,19 +48,18 @@ QVector<Step> Sequence(Link link)
 {
     switch (link) {
     case Link::UsbGen2:
-        return {{CmdGetParameters, 360}, {CmdGetInformation, 152}, {cmdINFO_APP, 40},  {cmdINFO_BOOT, 40},
-                {cmdINFO_IMG1, 40},      {cmdINFO_IMG2, 40},       {cmdFwGetBLDaddr, 4}, {cmdINFO_SPI, 104},
+        return {{CmdGetParameters, 360},    {CmdGetInformation, 152},  {cmdINFO_APP, 40},         {cmdINFO_BOOT, 40},
+                {cmdINFO_IMG1, 40},         {cmdINFO_IMG2, 40},        {cmdFwGetBLDaddr, 4},      {cmdINFO_SPI, 104},
                 {CmdGetEthParameters, 112}, {CmdGetSerialNumberKv, 8}, {CmdGetMicSerialNumber, 6}};
     case Link::UsbGen1:
-        return {{CmdGetParameters, 360},     {CmdGetInformation, 152},    {cmdINFO_APP, 40},
-                {cmdINFO_BOOT, 40},          {CmdGetSerialNumberKv, 6}, {CmdGetMicSerialNumber, 6},
-                {CmdEnableLiveMode, 1},      {CmdGetMacAddress, 18}};
+        return {{CmdGetParameters, 360},   {CmdGetInformation, 152},   {cmdINFO_APP, 40},      {cmdINFO_BOOT, 40},
+                {CmdGetSerialNumberKv, 6}, {CmdGetMicSerialNumber, 6}, {CmdEnableLiveMode, 1}, {CmdGetMacAddress, 18}};
     case Link::Tcp:
         break;
     }
     // The mode probe first.
-    return {{CmdGetSerialNumberKv, 8}, {CmdGetParameters, 360}, {CmdGetInformation, 152}, {cmdINFO_APP, 40},
-            {cmdINFO_BOOT, 40},        {cmdINFO_IMG1, 40},      {cmdINFO_IMG2, 40},       {cmdFwGetBLDaddr, 4},
+    return {{CmdGetSerialNumberKv, 8}, {CmdGetParameters, 360},    {CmdGetInformation, 152},  {cmdINFO_APP, 40},
+            {cmdINFO_BOOT, 40},        {cmdINFO_IMG1, 40},         {cmdINFO_IMG2, 40},        {cmdFwGetBLDaddr, 4},
             {cmdINFO_SPI, 104},        {CmdGetEthParameters, 112}, {CmdGetMicSerialNumber, 6}};
 }
 
