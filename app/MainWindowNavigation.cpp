@@ -9,6 +9,14 @@ namespace {
 
 constexpr int ResultShownMs = 10000;
 
+// A sheet set again re-polishes its widget even when its text is the same,
+// and the live page is greyed twice while the window is built.
+void SetSheet(QWidget* widget, const QString& sheet)
+{
+    if (widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 } // namespace
 
 void MainWindow::ShowPageMenu(int index)
@@ -73,17 +81,17 @@ void MainWindow::ResetLivePage(bool bootloaderConnected)
     const QString black = QLatin1String(LiveStyle::Black);
     if (bootloaderConnected) {
         ui->lcdNumberTopDisplay->display(QStringLiteral("E3"));
-        ui->lcdNumberTopDisplay->setStyleSheet(QLatin1String(LiveStyle::Red));
+        SetSheet(ui->lcdNumberTopDisplay, QLatin1String(LiveStyle::Red));
     } else {
         ui->lcdNumberTopDisplay->display(0);
-        ui->lcdNumberTopDisplay->setStyleSheet(black);
+        SetSheet(ui->lcdNumberTopDisplay, black);
     }
-    ui->labelTopDisplayFilter->setStyleSheet(black);
+    SetSheet(ui->labelTopDisplayFilter, black);
     ui->labelTopDisplayFilter->setText(QStringLiteral("dB"));
     ui->lcdDisplayTopLeq->display(0);
-    ui->lcdDisplayTopLeq->setStyleSheet(black);
+    SetSheet(ui->lcdDisplayTopLeq, black);
     for (QLabel* label : {ui->labelTopLeq, ui->labelTopLeqSec, ui->labelTopLeqMin})
-        label->setStyleSheet(black);
+        SetSheet(label, black);
 
     struct BottomDisplay {
         QLCDNumber* level;
@@ -103,18 +111,18 @@ void MainWindow::ResetLivePage(bool bootloaderConnected)
     };
     for (const BottomDisplay& d : bottoms) {
         d.level->display(0);
-        d.level->setStyleSheet(black);
+        SetSheet(d.level, black);
         d.leq->display(0);
-        d.leq->setStyleSheet(black);
-        d.filter->setStyleSheet(black);
+        SetSheet(d.leq, black);
+        SetSheet(d.filter, black);
         d.filter->setText(QStringLiteral("dB"));
         for (QLabel* label : d.leqLabels)
-            label->setStyleSheet(black);
+            SetSheet(label, black);
     }
 
     // A full bar in dark colours: no level is known.
     ui->progressBarVu->setValue(ui->progressBarVu->maximum());
-    ui->progressBarVu->setStyleSheet(QLatin1String(LiveStyle::VuOff));
+    SetSheet(ui->progressBarVu, QLatin1String(LiveStyle::VuOff));
 
     if (bootloaderConnected)
         ui->lineEditSerialNumberMic->clear();

@@ -3,6 +3,8 @@
 // reports the peak resident memory. Lines on standard output:
 //   shown_ns=<CLOCK_MONOTONIC nanoseconds at the end of the first paint>
 //   peak_kb=<VmHWM>
+// Under callgrind the counts up to that paint are dumped there, so the
+// instructions of the start-up stand apart from those of the shut-down.
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +14,13 @@
 #include <QMainWindow>
 #include <QObject>
 #include <QTimer>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KV_DUMP_AT_FIRST_PAINT() CALLGRIND_DUMP_STATS_AT("first paint")
+#else
+#define KV_DUMP_AT_FIRST_PAINT()
+#endif
 
 #include "bench/BenchClock.h"
 
@@ -47,6 +56,7 @@ protected:
         // The whole window is painted in this one pass; the zero timer runs
         // right after it.
         QTimer::singleShot(0, window, [window] {
+            KV_DUMP_AT_FIRST_PAINT();
             std::printf("shown_ns=%lld\n", BenchClock::MonotonicNs());
             std::fflush(stdout);
             window->close();

@@ -11,9 +11,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchTcp.h"
 #include "link/Commands.h"
 #include "link/cTcpClient.h"
 #include "sim/Gen2ApplicationModel.h"
@@ -28,28 +28,12 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
 
+    qInstallMessageHandler(BenchTcp::QuietLog);
     Gen2ApplicationModel device;
     SimTcpServer server(device);
-    if (!server.Listen(QHostAddress::LocalHost, 0)) {
-        std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
-        return 1;
-    }
-    // The link's trace lines would only slow down what is measured.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& msg) {
-        if (type != QtDebugMsg && type != QtInfoMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(msg));
-    });
-
     cTcpClient client;
-    client.connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
-    QElapsedTimer wait;
-    wait.start();
-    while (!client.Connected() && wait.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!client.Connected()) {
-        std::fprintf(stderr, "no connection to the simulator\n");
+    if (!BenchTcp::Connect(server, client))
         return 1;
-    }
 
     // Like the dispatcher: each reply queues the next request.
     long exchanges = 0;

@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include "bench/BenchClock.h"
+#include "bench/BenchTcp.h"
 #include "firmware/cFwUpdater.h"
 #include "link/Commands.h"
 #include "link/HidReport.h"
@@ -33,12 +34,6 @@ namespace {
 
 constexpr int Pages = 112;
 constexpr int MessagesPerPage = 9;
-
-void QuietLog(QtMsgType type, const QMessageLogContext&, const QString& text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        std::fprintf(stderr, "%s\n", qPrintable(text));
-}
 
 int Reports(int bytes)
 {
@@ -102,7 +97,7 @@ int main(int argc, char** argv)
     }
     QCoreApplication app(argc, argv);
     const int rounds = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, 20) : 2;
-    qInstallMessageHandler(QuietLog);
+    qInstallMessageHandler(BenchTcp::QuietLog);
 
     QTemporaryDir dir;
     if (!dir.isValid() || !QDir::setCurrent(dir.path()))
@@ -122,20 +117,9 @@ int main(int argc, char** argv)
         Gen2BootloaderModel device;
         device.bootloaderAddress = bootloaderOffset;
         SimTcpServer server(device);
-        if (!server.Listen(QHostAddress::LocalHost, 0)) {
-            std::fprintf(stderr, "cannot listen on 127.0.0.1\n");
-            return 1;
-        }
         cTcpClient client;
-        client.connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
-        QElapsedTimer wait;
-        wait.start();
-        while (!client.Connected() && wait.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (!client.Connected()) {
-            std::fprintf(stderr, "no connection to the simulator\n");
+        if (!BenchTcp::Connect(server, client))
             return 1;
-        }
         cFwUpdater updater;
         updater.setBootloaderAddress(bootloaderOffset);
         std::function<void(uint, uint8_t*, uint)> onReply;

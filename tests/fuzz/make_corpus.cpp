@@ -1,0 +1,354 @@
+// Writes the fuzz targets' seed corpora: valid messages, datagrams and files
+// as the device simulator and the test fixtures make them, and a few near
+// misses of each. Run it again after a record or the simulator changes:
+//   build/plain/tests/fuzz/kv_fuzz_corpus tests/fuzz/corpus
+// Each target's folder is emptied first, so the corpus is exactly what this
+// program makes.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHostAddress>
+#include <QString>
+
+#include "firmware/FirmwareInfoBlock.h"
+#include "firmware/ImagePatch.h"
+#include "firmware/cBootloader.h"
+#include "firmware/cFwUpdater.h"
+#include "link/Commands.h"
+#include "link/DiscoveryDatagram.h"
+#include "link/HidReport.h"
+#include "link/SettingsFile.h"
+#include "link/TcpFrame.h"
+#include "sim/DeviceModel.h"
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
+#include "sim/SimRecords.h"
+#include "sim/net/SimDiscoveryResponder.h"
+#include "tests/fuzz/DispatchInput.h"
+#include "tests/fuzz/ImageInput.h"
+#include "tests/support/FirmwareFixture.h"
+#include "tests/support/HexWriter.h"
+
+namespace {
+
+QString root;
+int written = 0;
+
+void Put(const QString& target, const QString& name, const QByteArray& bytes)
+{
+    QFile f(root + QLatin1Char('/') + target + QLatin1Char('/') + name);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(f.fileName()));
+    ++written;
+}
+
+QByteArray Byte(int b)
+{
+    return QByteArray(1, char(b));
+}
+
+// Every message a device model sends while it answers one request.
+std::vector<SimMessage> Answers(DeviceModel& model, uint8_t cmd, const QByteArray& payload)
+{
+    std::vector<SimMessage> out;
+    const QMetaObject::Connection c =
+        QObject::connect(&model, &DeviceModel::Outgoing, [&](const SimOutgoing& m) { out.push_back(m.message); });
+    model.Receive(cmd, payload);
+    QObject::disconnect(c);
+    return out;
+}
+
+struct Reply {
+    int kind; // DispatchInput::Kind
+    SimMessage message;
+};
+
+// The replies of the simulator's three device kinds to every request with an
+// empty payload, and to the logged-day requests with a day number.
+std::vector<Reply> DeviceReplies()
+{
+    Gen1ApplicationModel gen1;
+    Gen2ApplicationModel gen2;
+    Gen2BootloaderModel boot2;
+    std::vector<Reply> replies;
+    const auto collect = [&](DeviceModel& model, int kind, uint8_t cmd, const QByteArray& payload) {
+        // Requests that restart or wipe the simulated device are left out:
+        // their replies say nothing the others do not.
+        if (cmd == CmdStartBootloader || cmd == CmdReboot)
+            return;
+        for (const SimMessage& m : Answers(model, cmd, payload)) {
+            bool seen = false;
+            for (const Reply& r : replies)
+                seen = seen || (r.message == m && r.kind == kind);
+            if (!seen)
+                replies.push_back(Reply{kind, m});
+        }
+    };
+    for (int cmd = 2; cmd < 256; ++cmd) {
+        collect(gen1, DispatchInput::UsbApplicationGen1, uint8_t(cmd), QByteArray());
+        collect(gen2, cmd % 2 ? DispatchInput::TcpApplication : DispatchInput::UsbApplicationGen2, uint8_t(cmd),
+                QByteArray());
+        collect(boot2, cmd % 2 ? DispatchInput::TcpBootloader : DispatchInput::UsbBootloaderGen2, uint8_t(cmd),
+                QByteArray());
+    }
+    for (const uint8_t cmd : {CmdGetSampleDay, CmdGetSampleToDay, CmdGetSampleFile, CmdGraphLegend}) {
+        for (int day = 0; day < 2; ++day) {
+            collect(gen1, DispatchInput::UsbApplicationGen1, cmd, QByteArray(4, char(day)));
+            collect(gen2, DispatchInput::UsbApplicationGen2, cmd, QByteArray(4, char(day)));
+        }
+    }
+    return replies;
+}
+
+void HidReports(const std::vector<Reply>& replies)
+{
+    const QString t = QStringLiteral("hidreport");
+    int n = 0;
+    for (const Reply& r : replies) {
+        if (n >= 24)
+            break;
+        const QByteArray& p = r.message.payload;
+        // As the link reads them: 64 bytes each, without the report number.
+        QByteArray stream(1, '\0');
+        const int count = HidReport::PacketCount(p.size());
+        for (int k = 1; k <= count; ++k) {
+            const HidReport report =
+                HidReport::Packet(r.message.cmd, reinterpret_cast<const uint8_t*>(p.constData()), p.size(), k);
+            stream += Byte(HidReport::ReadSize);
+            stream += QByteArray(reinterpret_cast<const char*>(report.bytes + 1), HidReport::ReadSize);
+            // The device's acknowledge of each packet the tool sent.
+            if (k == 1) {
+                HidReport ack = HidReport::Packet(r.message.cmd, nullptr, 0, 1);
+                ack.bytes[1 + HidReport::PacketByteAt] = HidReport::BareAcknowledge;
+                stream += Byte(HidReport::ReadSize);
+                stream += QByteArray(reinterpret_cast<const char*>(ack.bytes + 1), HidReport::ReadSize);
+            }
+        }
+        Put(t, QStringLiteral("reports-%1").arg(n, 2, 10, QChar('0')), stream);
+        Put(t, QStringLiteral("roundtrip-%1").arg(n, 2, 10, QChar('0')), Byte(1) + Byte(r.message.cmd) + p);
+        ++n;
+    }
+    // The longest message, and reads shorter than a report.
+    Put(t, QStringLiteral("roundtrip-longest"), Byte(1) + Byte(CmdGraphSamples) + QByteArray(900, char(0x5A)));
+    Put(t, QStringLiteral("reports-short-reads"),
+        QByteArray::fromHex("00"
+                            "0402140a3c"
+                            "020214"
+                            "00"));
+}
+
+void TcpFrames(const std::vector<Reply>& replies)
+{
+    const QString t = QStringLiteral("tcpframe");
+    QByteArray all;
+    int n = 0;
+    for (const Reply& r : replies) {
+        if (r.kind != DispatchInput::TcpApplication && r.kind != DispatchInput::TcpBootloader)
+            continue;
+        const QByteArray frame = TcpFrame::Build(r.message.cmd, r.message.payload);
+        if (n < 16)
+            Put(t, QStringLiteral("frame-%1").arg(n, 2, 10, QChar('0')), frame);
+        all += frame;
+        ++n;
+    }
+    Put(t, QStringLiteral("stream-all"), all);
+    Put(t, QStringLiteral("stream-cut-in-header"), all.left(all.size() - 1) + QByteArray::fromHex("1400"));
+    Put(t, QStringLiteral("frame-oversize"), QByteArray::fromHex("500001ff") + QByteArray(64, char(1)));
+}
+
+void DiscoveryReplies()
+{
+    const QString t = QStringLiteral("discovery");
+    const QByteArray mac = QByteArray::fromHex("024b56000001");
+    const QByteArray sim = SimDiscoveryResponder::Reply(mac, QStringLiteral("Kavrin_mkII-1"));
+    struct Case {
+        const char* name;
+        quint32 sender;
+        int networks;
+        QByteArray datagram;
+    };
+    QByteArray longName = SimDiscoveryResponder::Reply(mac, QStringLiteral("Kavrin_mkII-1234567890"));
+    const Case cases[] = {
+        {"sim-loopback", 0x7F000002, 0, sim},
+        {"sim-namespace", 0x0A4D0002, 1, sim},
+        {"sim-other-network", 0xC0A80105, 1, sim},
+        {"sim-long-name", 0x0A4D0002, 2, longName},
+        {"other-name", 0x0A4D0002, 1, SimDiscoveryResponder::Reply(mac, QStringLiteral("Printer"))},
+        {"request-looped-back", 0x0A4D0001, 1, Discovery::DiscoveryRequest()},
+        {"one-byte-longer", 0x0A4D0002, 1, sim + Byte(0)},
+    };
+    for (const Case& c : cases) {
+        QByteArray input;
+        for (int i = 3; i >= 0; --i)
+            input += Byte(int(c.sender >> (8 * i)) & 0xFF);
+        input += Byte(c.networks);
+        input += c.datagram;
+        Put(t, QString::fromLatin1(c.name), input);
+    }
+}
+
+void SettingsFiles()
+{
+    const QString t = QStringLiteral("settings");
+    typeParamData param = SimRecords::Parameters();
+    typeInfoData info = SimRecords::Information();
+    typeNetconfData netconf = SimRecords::Network();
+    const QByteArray file = SettingsFile::Write(param, info, netconf);
+    Put(t, QStringLiteral("saved"), file);
+    QByteArray older = file;
+    older[1] = char(SettingsFile::Format - 1);
+    Put(t, QStringLiteral("older-format"), older);
+    QByteArray newer = file;
+    newer[1] = char(SettingsFile::Format + 1);
+    Put(t, QStringLiteral("newer-format"), newer);
+    Put(t, QStringLiteral("cut-off"), file.left(SettingsFile::Size - 1));
+    Put(t, QStringLiteral("trailing-bytes"), file + QByteArray("tail"));
+    for (const int at : {SettingsFile::ParamAt + 5, SettingsFile::InfoAt + 5, SettingsFile::NetconfAt + 5}) {
+        QByteArray spoilt = file;
+        spoilt[at] = char(spoilt[at] ^ 0x40);
+        Put(t, QStringLiteral("crc-spoilt-at-%1").arg(at), spoilt);
+    }
+    QByteArray wrongVersion = file;
+    wrongVersion[SettingsFile::InfoVersionAt] = char(SettingsFile::InfoVersion + 1);
+    Put(t, QStringLiteral("info-version"), wrongVersion);
+}
+
+void FirmwareBlocks(const std::vector<Reply>& replies)
+{
+    const QString t = QStringLiteral("fwinfo");
+    const FirmwareInfoBlock block =
+        SimRecords::FirmwareBlock(ImagePatch::Gen2StackPointer, 0x08000405, 2, 3, 2024, 5, 14);
+    const QByteArray bytes(reinterpret_cast<const char*>(&block), int(sizeof block));
+    Put(t, QStringLiteral("block"), bytes);
+    Put(t, QStringLiteral("block-short"), bytes.left(39));
+    Put(t, QStringLiteral("block-long"), bytes + Byte(0));
+    int n = 0;
+    for (const Reply& r : replies)
+        if (r.message.cmd == cmdINFO_APP || r.message.cmd == cmdINFO_BOOT || r.message.cmd == cmdINFO_IMG1
+            || r.message.cmd == cmdINFO_IMG2)
+            Put(t, QStringLiteral("reply-%1").arg(n++), r.message.payload);
+}
+
+QByteArray Hex(uint32_t address, const QByteArray& image, int recordLength = 32)
+{
+    HexWriter w;
+    w.Data(address, image, recordLength).StartLinear(address + 0x405).End();
+    return w.Text();
+}
+
+void HexFiles(uint32_t bootloaderAddress)
+{
+    const QString t = QStringLiteral("intelhex");
+    using FirmwareFixture::Image;
+    using FirmwareFixture::May14th2024;
+    const uint32_t flash = cBootloader::FlashStart;
+    const auto put = [&](const char* name, int selector, const QByteArray& text) {
+        Put(t, QString::fromLatin1(name), Byte(selector) + text);
+    };
+    const QByteArray gen1 =
+        Image(int(cBootloader::PageSize) + 512, ImagePatch::Gen1StackPointer, flash + 0x405, 0x0203, May14th2024);
+    put("gen1-page-and-a-bit", ImageInput::Gen1, Hex(flash, gen1));
+    put("gen1-short-of-a-page", ImageInput::Gen1, Hex(flash, gen1.left(int(cBootloader::PageSize) - 8)));
+    put("gen1-not-at-flash", ImageInput::Gen1, Hex(flash + 0x4000, gen1));
+
+    // A gen-2 image below its bootloader, one that ends short of it (its
+    // block moves up), and one that reaches into it.
+    const int pages = 2;
+    const QByteArray gen2 =
+        Image(pages * int(cFwUpdater::PageSize), ImagePatch::Gen2StackPointer, flash + 0x405, 0x0110, May14th2024);
+    const uint32_t start = bootloaderAddress - uint32_t(gen2.size());
+    put("gen2-below-bootloader", ImageInput::Gen2Device, Hex(start, gen2));
+    put("gen2-short", ImageInput::Gen2Device, Hex(start, gen2.left(gen2.size() - 300)));
+    put("gen2-into-bootloader", ImageInput::Gen2Device, Hex(start + 0x1000, gen2));
+    put("gen2-no-address", ImageInput::Gen2NoAddress, Hex(start, gen2));
+
+    // Record shapes of their own: segment bases, start records, CRLF,
+    // two pieces, junk between records, a broken checksum.
+    HexWriter segmented;
+    segmented.SegmentBase(0x1000).Raw(HexWriter::Line(0x00, 0x0000, QByteArray(16, char(0xA5))));
+    segmented.StartSegment(0x10000000).End();
+    put("segment-base", ImageInput::Reader16K, segmented.Text(true));
+    HexWriter pieces;
+    pieces.Data(flash, QByteArray(64, char(1))).Data(flash + 0x20000, QByteArray(64, char(2))).End();
+    put("two-pieces", ImageInput::Reader4K, pieces.Text());
+    HexWriter junk;
+    junk.Raw(QStringLiteral("; comment"))
+        .Data(flash, QByteArray(20, char(3)))
+        .Raw(QStringLiteral("  :00000001FF"))
+        .End();
+    put("record-not-at-line-start", ImageInput::Reader4K, junk.Text());
+    HexWriter broken;
+    broken.Linear(0x0800).Raw(HexWriter::Line(0x00, 0, QByteArray(16, char(4)), 1)).End();
+    put("bad-checksum", ImageInput::Reader16K, broken.Text());
+    HexWriter backwards;
+    backwards.Data(flash + 0x100, QByteArray(32, char(5))).Data(flash, QByteArray(32, char(6))).End();
+    put("backwards", ImageInput::Reader4K, backwards.Text());
+}
+
+void DispatchReplies(const std::vector<Reply>& replies)
+{
+    const QString t = QStringLiteral("dispatch");
+    int n = 0;
+    for (const Reply& r : replies) {
+        // The live values and the day's samples come in many alike; a few do.
+        Put(t, QStringLiteral("%1-k%2-%3").arg(n++, 3, 10, QChar('0')).arg(r.kind).arg(r.message.cmd),
+            Byte(r.kind) + Byte(r.message.cmd) + r.message.payload);
+    }
+    // Replies no device sent this way: an unknown code, a calibration result,
+    // and the update's bootloader address over every link kind.
+    Put(t, QStringLiteral("unknown-code"), Byte(DispatchInput::UsbApplicationGen2) + Byte(99) + Byte(0xFF));
+    float gain = 0.5f;
+    Put(t, QStringLiteral("calibration"),
+        Byte(DispatchInput::UsbApplicationGen2) + Byte(CmdCalibratePreAmp)
+            + QByteArray(reinterpret_cast<const char*>(&gain), 4));
+    for (int kind = 0; kind < DispatchInput::KindCount; ++kind)
+        Put(t, QStringLiteral("no-link-%1").arg(kind), Byte(kind) + Byte(cmdFwGetBLDaddr) + QByteArray(4, '\0'));
+}
+
+uint32_t Gen2BootloaderAddress()
+{
+    Gen2BootloaderModel boot2;
+    for (const SimMessage& m : Answers(boot2, cmdFwGetBLDaddr, QByteArray()))
+        if (m.payload.size() >= 4) {
+            uint32_t a;
+            std::memcpy(&a, m.payload.constData(), 4);
+            return a | cFwUpdater::FlashStart;
+        }
+    qFatal("the simulated bootloader gave no address");
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s CORPUS_FOLDER\n", argv[0]);
+        return 2;
+    }
+    root = QString::fromLocal8Bit(argv[1]);
+    for (const char* target : {"hidreport", "tcpframe", "discovery", "settings", "fwinfo", "intelhex", "dispatch"}) {
+        QDir dir(root + QLatin1Char('/') + QLatin1String(target));
+        dir.removeRecursively();
+        if (!QDir().mkpath(dir.path()))
+            qFatal("cannot make %s", qPrintable(dir.path()));
+    }
+    const std::vector<Reply> replies = DeviceReplies();
+    HidReports(replies);
+    TcpFrames(replies);
+    DiscoveryReplies();
+    SettingsFiles();
+    FirmwareBlocks(replies);
+    HexFiles(Gen2BootloaderAddress());
+    DispatchReplies(replies);
+    std::printf("%d seed inputs written under %s\n", written, argv[1]);
+    return 0;
+}
