@@ -30,6 +30,7 @@
 #include "link/Commands.h"
 #include "link/cTcpClient.h"
 #include "link/cUsbHidLink.h"
+#include "sim/SimHidBus.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
@@ -94,6 +95,11 @@ struct NetDevice : Device {
 
 struct UsbDevice : Device {
     DeviceModel& Model() override { return device.model; }
+    void ClearReceived() override
+    {
+        device.model.ClearReceived();
+        SimHidBus::Instance().ClearWritten(device.frontEnd.BusId());
+    }
     SimUsbDevice<Gen2ApplicationModel> device;
 };
 
