@@ -27,7 +27,13 @@ int DeviceModel::ReceivedCount(uint8_t cmd) const
 const SimFault* DeviceModel::FaultFor(uint8_t cmd) const
 {
     const auto it = faults.find(cmd);
-    return it == faults.end() || it->second.times == 0 ? nullptr : &it->second;
+    return it == faults.end() || it->second.times == 0 || it->second.after > 0 ? nullptr : &it->second;
+}
+
+bool DeviceModel::FaultPending(uint8_t cmd) const
+{
+    const auto it = faults.find(cmd);
+    return it != faults.end() && it->second.times != 0;
 }
 
 void DeviceModel::PoweredUp()
@@ -53,7 +59,9 @@ void DeviceModel::Send(uint8_t cmd, QByteArray payload, int delayMs)
 {
     SimDelivery delivery;
     const auto it = faults.find(cmd);
-    if (it != faults.end() && it->second.times != 0) {
+    if (it != faults.end() && it->second.times != 0 && it->second.after > 0) {
+        --it->second.after;
+    } else if (it != faults.end() && it->second.times != 0) {
         SimFault& f = it->second;
         if (f.times > 0)
             --f.times;

@@ -61,6 +61,9 @@ public:
     void ClearFaults() { faults.clear(); }
     // The fault that the next message with this command meets, if any.
     const SimFault* FaultFor(uint8_t cmd) const;
+    // A fault on this command has messages left to spoil (it may still be
+    // waiting for its turn).
+    bool FaultPending(uint8_t cmd) const;
 
 signals:
     void Outgoing(const SimOutgoing& message);

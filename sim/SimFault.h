@@ -15,4 +15,8 @@ struct SimFault {
     bool replyBeforeAcknowledge = false; // HID: the reply is queued before the last packet's acknowledge
     SimDelivery delivery;
     int times = -1; // how many more messages it spoils; -1 until cleared
+    // How many messages of the command the device sends untouched before the
+    // fault strikes (the fifth hour block of a day, the third page of an
+    // upload); until then none of the knobs applies.
+    int after = 0;
 };

@@ -342,6 +342,19 @@ void tst_simmodels::faultsSpoilTheChosenReplies()
     gen2.SetFault(CmdGetSerialNumberKv, padded);
     QCOMPARE(Ask(gen2, CmdGetSerialNumberKv)[0].message.payload, QByteArray("24000042") + QByteArray(2, '\0'));
 
+    // The third reply only: two pass untouched, one is lost, the rest pass.
+    SimFault third = silent;
+    third.after = 2;
+    gen2.SetFault(CmdGetMicSerialNumber, third);
+    QVERIFY(gen2.FaultFor(CmdGetMicSerialNumber) == nullptr);
+    QVERIFY(gen2.FaultPending(CmdGetMicSerialNumber));
+    QCOMPARE(Ask(gen2, CmdGetMicSerialNumber).size(), 1);
+    QCOMPARE(Ask(gen2, CmdGetMicSerialNumber).size(), 1);
+    QVERIFY(gen2.FaultFor(CmdGetMicSerialNumber) != nullptr);
+    QVERIFY(Ask(gen2, CmdGetMicSerialNumber).isEmpty());
+    QVERIFY(!gen2.FaultPending(CmdGetMicSerialNumber));
+    QCOMPARE(Ask(gen2, CmdGetMicSerialNumber).size(), 1);
+
     SimFault deaf;
     deaf.noAcknowledge = true;
     gen2.SetFault(CmdSetParameters, deaf);

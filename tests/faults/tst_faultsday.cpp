@@ -1,0 +1,209 @@
+#include <QtTest>
+
+#include "sim/SimLoggedDays.h"
+#include "tests/faults/FaultBench.h"
+#include "tests/history/HistoryBench.h"
+
+Q_DECLARE_METATYPE(Link)
+Q_DECLARE_METATYPE(Fault)
+
+// Every step of a logged day's download over each link, with the device
+// gone, silent or answering wrongly at that step: the day list, the day's
+// address, the legend, the first and a later hour block (a mkII asks for
+// each; a first-generation device sends them by itself after the request).
+// Whatever the fault, the window keeps turning its event loop, keeps or
+// regains its link, never deletes or writes anything by itself, offers no
+// export of a day that never came, and the user's next download brings the
+// whole day and the user's next edit reaches the device.
+class tst_faultsday : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usbGen2_data();
+    void usbGen2() { Run(); }
+    void usbGen1_data();
+    void usbGen1() { Run(); }
+    void tcpDisconnect_data();
+    void tcpDisconnect() { Run(); }
+    void tcpSilence_data();
+    void tcpSilence() { Run(); }
+    void tcpReplies_data();
+    void tcpReplies() { Run(); }
+
+private:
+    void Run();
+};
+
+namespace {
+
+struct Step {
+    const char* name;
+    uint8_t cmd;
+    int after; // messages of the command that pass before the fault strikes
+    int replySize;
+};
+
+constexpr int FifthBlock = 4;
+
+QVector<Step> Steps(Link link)
+{
+    if (link == Link::UsbGen1)
+        return {{"the request", CmdGetSampleToDay, 0, 4},
+                {"the legend", CmdGraphLegend, 0, 32},
+                {"the first block", CmdGraphSamples, 0, 388},
+                {"the fifth block", CmdGraphSamples, FifthBlock, 388}};
+    return {{"the day list", CmdGetSampleDayList, 0, 12},
+            {"the address", CmdGetSampleDay, 0, 4},
+            {"the legend", CmdGraphLegend, 0, 32},
+            {"the first block", CmdGraphSamples, 0, 388},
+            {"the fifth block", CmdGraphSamples, FifthBlock, 388}};
+}
+
+void Rows(Link link, const QVector<Fault>& faults)
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("replySize");
+    QTest::addColumn<Fault>("fault");
+    for (const Step& step : Steps(link))
+        for (Fault fault : faults) {
+            // Only the first generation's answer to its request is a status
+            // (an error code in place of the byte count).
+            if (fault == Fault::WrongStatus && step.cmd != CmdGetSampleToDay)
+                continue;
+            QTest::addRow("%s %s at %s", LinkName(link), FaultName(fault), step.name)
+                << link << int(step.cmd) << step.after << step.replySize << fault;
+        }
+}
+
+// The day the window asks for: the last of a mkII's list, today on a
+// first-generation device; and its index among the device's days.
+int DayIndex(Link link)
+{
+    return link == Link::UsbGen1 ? 3 : 2;
+}
+
+QDate Day(Link link)
+{
+    return link == Link::UsbGen1 ? QDate::currentDate() : QDate(2024, 3, 10);
+}
+
+// The graph holds the whole day: every hour of every display at the level
+// the device logged.
+bool WholeDayShown(FaultBench& bench)
+{
+    QSoundPressureGraph* graph = Graph(bench.Run());
+    if (graph->Date() != Day(bench.Which()))
+        return false;
+    for (int display = 0; display < 3; ++display) {
+        // Each display's levels, then its limits.
+        const QVector<double> values = graph->Values(2 * display);
+        for (int hour = 0; hour < 24; ++hour)
+            for (int minute : {0, 31, 59})
+                if (values.value(hour * 60 + minute)
+                    != SimLoggedDays::Level(DayIndex(bench.Which()), display, hour, minute))
+                    return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void tst_faultsday::usbGen2_data()
+{
+    Rows(Link::UsbGen2, {Fault::Disconnect, Fault::Silence, Fault::WrongSize});
+}
+
+void tst_faultsday::usbGen1_data()
+{
+    Rows(Link::UsbGen1, {Fault::Disconnect, Fault::Silence, Fault::WrongSize, Fault::WrongStatus});
+}
+
+void tst_faultsday::tcpDisconnect_data()
+{
+    Rows(Link::Tcp, {Fault::Disconnect});
+}
+
+void tst_faultsday::tcpSilence_data()
+{
+    Rows(Link::Tcp, {Fault::Silence});
+}
+
+void tst_faultsday::tcpReplies_data()
+{
+    Rows(Link::Tcp, {Fault::WrongSize});
+}
+
+void tst_faultsday::Run()
+{
+    QFETCH(Link, link);
+    QFETCH(int, cmd);
+    QFETCH(int, after);
+    QFETCH(int, replySize);
+    QFETCH(Fault, fault);
+
+    FaultBench bench(link);
+    bench.Connect();
+    QVERIFY(bench.Settled(0, Patience));
+    const HeldRecords before = HeldRecords::Of(bench);
+    SimFault spoil = Spoil(fault, replySize);
+    spoil.after = after;
+    if (fault == Fault::WrongStatus)
+        spoil.replySize = 1;
+    bench.Model().SetFault(uint8_t(cmd), spoil);
+    const int logFrom = bench.Log().Lines().size();
+    EventLoopWatch watch;
+    watch.Start();
+    Click(bench.Run(), "pushButtonHistory");
+
+    QTRY_VERIFY_WITH_TIMEOUT(!bench.Model().FaultPending(uint8_t(cmd)), Patience);
+    // A lost TCP reply costs the connection (the link's watchdog); the
+    // search finds the device again by itself.
+    if (fault == Fault::Disconnect || (link == Link::Tcp && fault == Fault::Silence)) {
+        QVERIFY(bench.LossShown(logFrom));
+        bench.PlugBackIn();
+    } else {
+        // Nothing to export of a mkII day that did not come (a first-
+        // generation device sends the rest of its day by itself, whatever
+        // went wrong before).
+        QVERIFY(bench.Settled(-1, Patience));
+        if (link != Link::UsbGen1 && cmd != CmdGetSampleDayList && !(cmd == CmdGraphSamples && after > 0))
+            QVERIFY(!ExportEnabled(bench.Run()));
+    }
+    QVERIFY(bench.Settled(-1, Patience));
+    QVERIFY2(watch.LongestGapMs() < 5000, qPrintable(QString::number(watch.LongestGapMs())));
+
+    // The user asks again and gets the whole day.
+    Click(bench.Run(), "pushButtonHistory");
+    QTRY_VERIFY2_WITH_TIMEOUT(WholeDayShown(bench), qPrintable(LoggedDayCommands(bench.Model())), Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(ExportEnabled(bench.Run()), Patience);
+
+    // And the user's next edit reaches the device, with nothing else written.
+    const uint8_t edited = bench.UserEditsThreshold();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
+    typeParamData expected = SimRecords::Parameters();
+    QVERIFY(CopyRecord(expected, reinterpret_cast<const uint8_t*>(before.parameters.constData()),
+                       unsigned(before.parameters.size())));
+    expected.display[2].thresholdYeRd = edited;
+    QCOMPARE(RecordBytes(bench.App().parameters), RecordBytes(expected));
+    QCOMPARE(RecordBytes(bench.App().information), before.information);
+    if (typeNetconfData* network = bench.Network())
+        QCOMPARE(RecordBytes(*network), before.network);
+    for (const SimMessage& m : bench.Model().Received()) {
+        if (m.cmd == CmdSetParameters)
+            QCOMPARE(m.payload, RecordBytes(expected));
+        QVERIFY2(m.cmd != CmdSetInforMation && m.cmd != CmdSetEthParameters && m.cmd != CmdSetSerialNumber
+                     && m.cmd != CmdSetMicSerialNumber && m.cmd != CmdSetTimeDate && m.cmd != CmdResetSampleCntr
+                     && m.cmd != CmdDeleteAllSamples,
+                 qPrintable(QString::number(m.cmd)));
+    }
+
+    const QString result = bench.Run().Find<QLabel>("labelResultText")->text();
+    QCOMPARE(SuccessClaims(bench.Log().Lines() << result,
+                           {QStringLiteral("ProcessMsg-> CmdSetParameters: Settings succesfull saved!")}),
+             QStringList());
+}
+
+QTEST_MAIN(tst_faultsday)
+#include "tst_faultsday.moc"
