@@ -232,6 +232,14 @@ void cBootloader::UsbRead()
     const uint8_t code = in[HidReport::CommandAt];
     const uint8_t* payload = in + HidReport::DataAt;
     const int length = in[HidReport::DataCountAt];
+    // Every reply moves the update one step on (a sync erases or writes the
+    // flash, a finish reports the outcome); with no update started, and none
+    // confirmed waiting for its finish, a reply asks for nothing the
+    // installer did.
+    if (!updateRunning && !confirmed) {
+        qDebug("UsbRead-> reply %u outside an update, dropped", unsigned(code));
+        return;
+    }
     switch (code) {
     case cmdSYNC:
         Sync();

@@ -142,7 +142,12 @@ bool cTcpClient::TcpStoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool
         return false;
     }
     if (m_TxQueue.size() >= MaxQueuedFrames) {
-        Log(QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full"));
+        // A peer that keeps the queue full (every reply 50 queues a whole
+        // connect sequence again) would write this line for nearly every
+        // message; once per filling tells as much.
+        if (!m_QueueFullLogged)
+            Log(QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full"));
+        m_QueueFullLogged = true;
         return false;
     }
     m_TxQueue.append(TcpFrame::Build(Cmd, pData, size));
@@ -164,6 +169,8 @@ void cTcpClient::TcpWriteNextMsg()
     if (m_TxQueue.isEmpty() || m_Waiting)
         return;
     const QByteArray frame = m_TxQueue.takeFirst();
+    if (m_TxQueue.isEmpty())
+        m_QueueFullLogged = false;
     if (frame.size() > TcpFrame::MaxSize) {
         Log(QString::asprintf("cTcpClient::TcpWriteNextMsg -> message to large: %i", int(frame.size())));
         return;
@@ -268,6 +275,7 @@ void cTcpClient::onConnected()
     m_SaveTimer->start(SaveInterval);
     m_Waiting = false;
     m_TxQueue.clear();
+    m_QueueFullLogged = false;
     m_RxBuffer.clear();
     m_ShortHeaderLogged = false;
     Log(QStringLiteral("cTcpClient::onConnected"));
@@ -284,6 +292,7 @@ void cTcpClient::onDisconnected()
     m_SaveTimer->stop();
     m_ReplyWatchdog->stop();
     m_TxQueue.clear();
+    m_QueueFullLogged = false;
     m_RxBuffer.clear();
     m_ShortHeaderLogged = false;
     m_Waiting = false;

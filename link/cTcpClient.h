@@ -94,6 +94,7 @@ private:
     bool m_Waiting = false;
     uint8_t m_InFlightCommand = 0;
     bool m_ShortHeaderLogged = false;
+    bool m_QueueFullLogged = false; // until the queue has emptied again
     QTcpSocket* m_Socket;
     QByteArray m_RxBuffer;
     QList<QByteArray> m_TxQueue;

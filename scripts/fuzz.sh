@@ -58,7 +58,11 @@ if [ -d "tests/fuzz/crashes/$target" ]; then
 fi
 echo "fuzzing $target for $seconds s; new crash files go to $scratch/crashes/"
 
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+# Leaks are looked for after every input, where libFuzzer checks; the check at
+# process exit is left out: Qt's offscreen platform keeps its screen, fonts
+# and font engines to the end, and the suite's sanitizer run covers the
+# program's own shutdown.
+export ASAN_OPTIONS="detect_leaks=1:leak_check_at_exit=0:abort_on_error=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export QT_QPA_PLATFORM=offscreen
@@ -71,7 +75,7 @@ sh scripts/netns.sh "build/fuzz/tests/fuzz/fuzz_$target" -max_total_time="$secon
 echo "=== $target: $seconds s (log: $scratch/fuzz.log) ==="
 grep -E '^#[0-9]+.*(cov|ft):' "$scratch/fuzz.log" | tail -n 1 || true
 grep -E '^(Done [0-9]+ runs|stat::number_of_executed_units|stat::average_exec_per_sec|stat::peak_rss_mb)' \
-  "$scratch/fuzz.log" || true
+  "$scratch/fuzz.log" | awk '!seen[$0]++' || true
 echo "corpus: $(ls "$scratch/corpus" | wc -l) files, $(du -sk "$scratch/corpus" | cut -f1) KB"
 found=$(ls "$scratch/crashes" | wc -l)
 echo "crash files: $found in $scratch/crashes/"

@@ -17,6 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
+// Targets that keep objects for the whole process take them down here.
+extern "C" __attribute__((weak)) void KvFuzzTearDown();
 
 namespace {
 
@@ -76,6 +78,8 @@ int main(int argc, char** argv)
             ++replayed;
         }
     }
+    if (KvFuzzTearDown != nullptr)
+        KvFuzzTearDown();
     std::printf("replayed %d inputs\n", replayed);
     return 0;
 }

@@ -19,6 +19,7 @@
 
 #include "app/UserDialogs.h"
 #include "tests/fuzz/DispatchInput.h"
+#include "tests/fuzz/FuzzApp.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
@@ -164,23 +165,16 @@ private:
     std::unique_ptr<MainWindowProbe> probe;
 };
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_dispatch";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 } // namespace
+
+extern "C" void KvFuzzTearDown()
+{
+    FuzzApp<Bench>::TearDown();
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    App();
-    static Bench bench;
+    Bench& bench = FuzzApp<Bench>::Get("fuzz_dispatch");
     if (size < 2)
         return 0;
     const auto kind = Kind(data[0] % DispatchInput::KindCount);

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QHostAddress>
 #include <QString>
+#include <QTemporaryDir>
 
 #include "firmware/FirmwareInfoBlock.h"
 #include "firmware/ImagePatch.h"
@@ -185,13 +186,27 @@ void DiscoveryReplies()
         {"one-byte-longer", 0x0A4D0002, 1, sim + Byte(0)},
     };
     for (const Case& c : cases) {
-        QByteArray input;
+        QByteArray input(1, '\0');
         for (int i = 3; i >= 0; --i)
             input += Byte(int(c.sender >> (8 * i)) & 0xFF);
         input += Byte(c.networks);
         input += c.datagram;
         Put(t, QString::fromLatin1(c.name), input);
     }
+    // Searches: two devices, one of them twice, among the looped-back
+    // request, a stranger and a datagram one byte too long.
+    const auto datagrams = [](const QList<QByteArray>& list) {
+        QByteArray input(1, '\1');
+        for (const QByteArray& d : list)
+            input += Byte(d.size()) + d;
+        return input;
+    };
+    const QByteArray second =
+        SimDiscoveryResponder::Reply(QByteArray::fromHex("024b56000002"), QStringLiteral("Kavrin_mkII-2"));
+    Put(t, QStringLiteral("search-one"), datagrams({sim}));
+    Put(t, QStringLiteral("search-mixed"),
+        datagrams({Discovery::DiscoveryRequest(), sim, second, sim,
+                   SimDiscoveryResponder::Reply(mac, QStringLiteral("Printer")), sim + Byte(0)}));
 }
 
 void SettingsFiles()
@@ -312,6 +327,49 @@ void DispatchReplies(const std::vector<Reply>& replies)
         Put(t, QStringLiteral("no-link-%1").arg(kind), Byte(kind) + Byte(cmdFwGetBLDaddr) + QByteArray(4, '\0'));
 }
 
+// A first-generation bootloader's reply as read: one packet, 64 bytes.
+QByteArray Boot1Reply(uint8_t cmd, const QByteArray& payload = QByteArray())
+{
+    const HidReport r =
+        HidReport::Packet(cmd, reinterpret_cast<const uint8_t*>(payload.constData()), payload.size(), 1);
+    return Byte(HidReport::ReadSize) + QByteArray(reinterpret_cast<const char*>(r.bytes + 1), HidReport::ReadSize);
+}
+
+// The replies of a bootloader that does everything asked of it, for the page
+// the target prepares: the information, then a sync for every step of the
+// erase and write, the checksum of the programmed area and the finish.
+void Boot1Sessions()
+{
+    const QString t = QStringLiteral("boot1");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("image.hex"));
+    const QByteArray image =
+        FirmwareFixture::Image(int(cBootloader::PageSize), ImagePatch::Gen1StackPointer,
+                               cBootloader::FlashStart + 0x405, 0x0203, FirmwareFixture::May14th2024);
+    cBootloader client;
+    if (!FirmwareFixture::SaveHex(path, cBootloader::FlashStart, image) || !client.OpenFile(path))
+        qFatal("the first-generation image was not prepared");
+    const uint32_t sum = client.Checksum();
+    const FirmwareInfoBlock block =
+        SimRecords::FirmwareBlock(ImagePatch::Gen1StackPointer, cBootloader::FlashStart + 0x405, 1, 7, 2023, 3, 1);
+    const QByteArray info(reinterpret_cast<const char*>(&block), int(sizeof block));
+    QByteArray steps;
+    for (int i = 0; i < 80; ++i)
+        steps += Boot1Reply(i % 3 == 0 ? cBootloader::cmdERASE : cBootloader::cmdSYNC, Byte(0));
+    const QByteArray session = Boot1Reply(cBootloader::cmdINFO_BOOT, info) + Boot1Reply(cBootloader::cmdINFO_APP, info)
+        + Boot1Reply(cBootloader::cmdFINISH) + steps
+        + Boot1Reply(cBootloader::cmdCHECKSUM, QByteArray(reinterpret_cast<const char*>(&sum), 4))
+        + Boot1Reply(cBootloader::cmdINFO_APP, info) + Boot1Reply(cBootloader::cmdFINISH);
+    Put(t, QStringLiteral("update"), Byte(1) + session);
+    Put(t, QStringLiteral("update-wrong-checksum"),
+        Byte(1) + Boot1Reply(cBootloader::cmdFINISH) + steps
+            + Boot1Reply(cBootloader::cmdCHECKSUM, QByteArray(4, '\0')));
+    Put(t, QStringLiteral("update-write-errors"),
+        Byte(1) + Boot1Reply(cBootloader::cmdFINISH) + Boot1Reply(cBootloader::cmdWRITE, Byte(2)) + steps);
+    // The same replies when no update was started.
+    Put(t, QStringLiteral("not-started"), Byte(0) + session);
+}
+
 uint32_t Gen2BootloaderAddress()
 {
     Gen2BootloaderModel boot2;
@@ -335,7 +393,8 @@ int main(int argc, char** argv)
         return 2;
     }
     root = QString::fromLocal8Bit(argv[1]);
-    for (const char* target : {"hidreport", "tcpframe", "discovery", "settings", "fwinfo", "intelhex", "dispatch"}) {
+    for (const char* target :
+         {"hidreport", "tcpframe", "discovery", "settings", "fwinfo", "intelhex", "dispatch", "boot1"}) {
         QDir dir(root + QLatin1Char('/') + QLatin1String(target));
         dir.removeRecursively();
         if (!QDir().mkpath(dir.path()))
@@ -349,6 +408,7 @@ int main(int argc, char** argv)
     FirmwareBlocks(replies);
     HexFiles(Gen2BootloaderAddress());
     DispatchReplies(replies);
+    Boot1Sessions();
     std::printf("%d seed inputs written under %s\n", written, argv[1]);
     return 0;
 }

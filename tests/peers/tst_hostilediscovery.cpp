@@ -8,8 +8,8 @@
 #include "link/DiscoveryDatagram.h"
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/peers/DatagramFlood.h"
-#include "tests/peers/EventLoopWatch.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventLoopWatch.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
 
@@ -115,6 +115,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
     const bool peakKnown = ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
     EventLoopWatch loop;
+    loop.Start();
     DatagramFlood flood;
     QString error;
     const QByteArray source = (from == QLatin1String("device") ? NetWindow::Address(device) : from).toLatin1();
@@ -141,7 +142,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
     QCOMPARE(net.log.CountStartingWith(TooMany), tooManyLines);
     QCOMPARE(net.log.CountStartingWith(QStringLiteral("UdpBroadcast::")), tooManyLines);
     QCOMPARE(net.log.CountStartingWith(QStringLiteral("cTcpClient::onDisConnected")), 0);
-    QVERIFY2(loop.LongestWaitMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestWaitMs())));
+    QVERIFY2(loop.LongestGapMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestGapMs())));
     if (peakKnown) {
         const long growthKb = ProcessMemory::PeakKb() - residentBefore;
         qInfo("peak resident growth: %ld KB", growthKb);

@@ -7,9 +7,9 @@
 #include "link/Commands.h"
 #include "link/TcpFrame.h"
 #include "sim/net/SimDiscoveryResponder.h"
-#include "tests/peers/EventLoopWatch.h"
 #include "tests/peers/HostileTcpPeer.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventLoopWatch.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -24,6 +24,7 @@ const QString FrameTooLarge = QStringLiteral("cTcpClient::TimeOut -> frame too l
 const QString BufferFull = QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!");
 const QString Silent = QStringLiteral("cTcpClient::HeatBeatTimeOut()");
 const QString ShortHeader = QStringLiteral("cTcpClient::TimeOut -> invalid size received: ");
+const QString QueueFull = QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full");
 
 QByteArray Header(uint8_t cmd, int length)
 {
@@ -73,6 +74,12 @@ HostileTcpPeer::Script ScriptFor(const QString& name)
         return [](HostileTcpPeer::Stream& s) {
             s.Flood((Header(CmdGetLiveValues, 48) + QByteArray(48, '\x22')).repeated(1024), Flood);
         };
+    if (name == QLatin1String("serial numbers"))
+        return [](HostileTcpPeer::Stream& s) {
+            for (int i = 0; i < 300; ++i)
+                if (!s.Send(Header(CmdGetSerialNumberKv, 8) + QByteArray("24000099")) || !s.Pause(10))
+                    return;
+        };
     return {};
 }
 
@@ -112,6 +119,10 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice_data()
     // burst may already pass the receive limit.
     QTest::newRow("10 MB of noise") << "noise" << QStringList{FrameTooLarge, BufferFull};
     QTest::newRow("10 MB of frames holding noise") << "noise in frames" << QStringList{BufferFull};
+    // Every reply 50 runs the mode probe's rule and queues the whole connect
+    // sequence again, so the queue stays full while they come; once they
+    // stop, the device is silent.
+    QTest::newRow("serial numbers, one a tick for 3 s") << "serial numbers" << QStringList{Silent};
     QTest::newRow("10 MB of live records") << "live records" << QStringList{BufferFull};
 }
 
@@ -149,6 +160,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     const bool peakKnown = ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
     EventLoopWatch loop;
+    loop.Start();
     // Each search after a lost connection finds the peer again: a few rounds.
     QTRY_VERIFY_WITH_TIMEOUT(peer.Connections() >= 3, 4 * Patience);
     // Once a search that began after the peer went quiet has found nothing,
@@ -162,12 +174,14 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
                              Patience);
     peer.Stop();
 
-    QVERIFY2(loop.LongestWaitMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestWaitMs())));
+    QVERIFY2(loop.LongestGapMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestGapMs())));
     if (peakKnown) {
         const long growthKb = ProcessMemory::PeakKb() - residentBefore;
         qInfo("peak resident growth over %d connections, %lld bytes taken: %ld KB", peer.Connections(),
               peer.BytesSent(), growthKb);
-        QVERIFY2(growthKb < 4096, qPrintable(QString::number(growthKb)));
+        // Generous: the window's first connect alone costs a few MB, a
+        // flood kept would cost at least its 10 MB.
+        QVERIFY2(growthKb < 8192, qPrintable(QString::number(growthKb)));
     }
     // One line per connection for its cause, none for any other.
     QCOMPARE(causeLines(), peer.Connections());
@@ -176,6 +190,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
             QCOMPARE(net.log.CountStartingWith(other), 0);
     }
     QVERIFY(net.log.CountStartingWith(ShortHeader) <= peer.Connections());
+    QVERIFY(net.log.Count(QueueFull) <= peer.Connections());
     QCOMPARE(dialogs.asked.size(), 0);
 
     SimNetDevice& device = net.Add();

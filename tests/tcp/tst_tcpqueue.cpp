@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "link/Commands.h"
+#include "tests/support/LogCapture.h"
 #include "tests/tcp/TcpFixture.h"
 
 // What the TCP link tells its sender: whether it took a message, and whether
@@ -11,6 +12,7 @@ class tst_tcpqueue : public QObject {
 
 private slots:
     void fullQueueRefusesAndSaysSo();
+    void fullQueueSaysSoOncePerFilling();
     void pendingWhileQueuedAndInFlight();
 };
 
@@ -29,6 +31,26 @@ void tst_tcpqueue::fullQueueRefusesAndSaysSo()
     t.client.disconnectFromHost(0);
     QTRY_VERIFY(!t.client.Connected());
     QVERIFY(!t.client.TcpStoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false));
+}
+
+// A sender that keeps the queue full gets one line, not one per message;
+// once the queue has emptied, the next filling is told again.
+void tst_tcpqueue::fullQueueSaysSoOncePerFilling()
+{
+    TcpLink t;
+    QVERIFY(t.Start());
+    LogCapture log;
+    const QString full = QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full");
+    for (int filling = 1; filling <= 2; ++filling) {
+        for (int k = 0; k < cTcpClient::MaxQueuedFrames + 5; ++k)
+            t.client.TcpStoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false);
+        // Room for one, taken, and full again: the same filling.
+        QVERIFY(t.TickUntil([&] { return t.delivered.size() >= (filling - 1) * cTcpClient::MaxQueuedFrames + 1; }));
+        QVERIFY(t.client.TcpStoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false));
+        QVERIFY(!t.client.TcpStoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false));
+        QCOMPARE(log.Count(full), filling);
+        QVERIFY(t.TickUntil([&] { return t.delivered.size() == filling * (cTcpClient::MaxQueuedFrames + 1); }, 30000));
+    }
 }
 
 void tst_tcpqueue::pendingWhileQueuedAndInFlight()
