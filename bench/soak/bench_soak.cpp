@@ -2,9 +2,10 @@
 // window's own timers: the live levels polled every 100 ms, the write-back
 // tick every 500 ms, and a user edit (a threshold spin box, committed as on
 // leaving it) every few seconds, which the next tick writes to the device.
-// Resident memory and CPU time are sampled every second. Printed: the growth
-// of resident memory per hour, as the least-squares slope over the run after
-// a warm-up, and the mean CPU time per open link. The program's own log
+// Resident memory, the heap in use and CPU time are sampled every second.
+// Printed: the growth of resident memory (and of the heap, which pages do not
+// round) per hour, as the least-squares slope over the run after a warm-up,
+// and the mean CPU time per open link. The program's own log
 // handler writes the log file, as in the tool.
 //   sh scripts/netns.sh build/plain/bench/soak/kv_bench_soak [seconds] [tcp|usb]
 // (600 s over TCP unless told otherwise).
@@ -14,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <malloc.h>
 
 #include <QApplication>
 #include <QDir>
@@ -40,20 +43,26 @@ constexpr int EditEverySeconds = 3;
 struct Sample {
     double seconds;
     double residentKb;
+    double heapKb; // what malloc has handed out and not got back
     double cpuSeconds;
     int openLinks;
 };
 
-// Least-squares slope of resident memory over time, KB per second.
-double Slope(const std::vector<Sample>& samples)
+double HeapKb()
+{
+    return double(mallinfo2().uordblks) / 1024.0;
+}
+
+// Least-squares slope of a sampled size over time, KB per second.
+double Slope(const std::vector<Sample>& samples, double Sample::*kb)
 {
     const double n = double(samples.size());
     double st = 0, sr = 0, stt = 0, str = 0;
     for (const Sample& s : samples) {
         st += s.seconds;
-        sr += s.residentKb;
+        sr += s.*kb;
         stt += s.seconds * s.seconds;
-        str += s.seconds * s.residentKb;
+        str += s.seconds * (s.*kb);
     }
     const double d = n * stt - st * st;
     return d > 0 ? (n * str - st * sr) / d : 0;
@@ -142,6 +151,8 @@ int main(int argc, char** argv)
     int linkLosses = 0;
     bool wasOpen = true;
     std::vector<Sample> samples;
+    // Taken up front: the samples must not be what grows.
+    samples.reserve(size_t(seconds) + 16);
     QElapsedTimer clock;
     clock.start();
 
@@ -150,8 +161,8 @@ int main(int argc, char** argv)
         const int open = OpenLinks(probe);
         linkLosses += wasOpen && open == 0 ? 1 : 0;
         wasOpen = open > 0;
-        samples.push_back(
-            {double(clock.elapsed()) / 1000.0, double(ProcessMemory::ResidentKb()), BenchClock::CpuSeconds(), open});
+        samples.push_back({double(clock.elapsed()) / 1000.0, double(ProcessMemory::ResidentKb()), HeapKb(),
+                           BenchClock::CpuSeconds(), open});
         setsReceived += device->Model().ReceivedCount(CmdSetParameters);
         device->ClearReceived();
         if (samples.size() % EditEverySeconds == 0) {
@@ -186,13 +197,16 @@ int main(int argc, char** argv)
     links /= double(steady.size());
     const double wall = last.seconds - first.seconds;
     const double cpu = last.cpuSeconds - first.cpuSeconds;
-    const double mbPerHour = Slope(steady) * 3600.0 / 1024.0;
+    const double mbPerHour = Slope(steady, &Sample::residentKb) * 3600.0 / 1024.0;
+    const double heapMbPerHour = Slope(steady, &Sample::heapKb) * 3600.0 / 1024.0;
 
     std::printf("soak over %s: %d s (%d s warm-up), %d edits committed, %ld set-parameter commands received, "
                 "link lost %d times\n",
                 overUsb ? "USB" : "TCP", seconds, warmUp, edits, setsReceived, linkLosses);
     std::printf("resident memory: %.1f MB after the warm-up, %.1f MB at the end; growth %.2f MB per hour\n",
                 first.residentKb / 1024.0, last.residentKb / 1024.0, mbPerHour);
+    std::printf("heap in use: %.0f KB after the warm-up, %.0f KB at the end; growth %.2f MB per hour\n", first.heapKb,
+                last.heapKb, heapMbPerHour);
     std::printf("CPU: %.2f%% of one core over %.0f s with %.2f links open on average; %.2f%% per open link\n",
                 100.0 * cpu / wall, wall, links, links > 0 ? 100.0 * cpu / wall / links : 0.0);
     return linkLosses == 0 && setsReceived > 0 ? 0 : 1;

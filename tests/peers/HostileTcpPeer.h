@@ -109,7 +109,7 @@ public:
     }
 
     int Connections() const { return connections.load(); }
-    // Bytes the tool took into its socket over every connection.
+    // Bytes of whole sends the system took, over every connection.
     qint64 BytesSent() const { return bytesSent.load(); }
 
 private:

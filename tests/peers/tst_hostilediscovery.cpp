@@ -112,7 +112,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
     net.Open();
     QTRY_VERIFY_WITH_TIMEOUT(net.Search().DevicesFound() >= 1, Patience);
 
-    const bool peakKnown = ProcessMemory::ResetPeak();
+    const bool peakKnown = ProcessMemory::Telling && ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
     EventLoopWatch loop;
     loop.Start();

@@ -157,7 +157,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     responder->SetReply(DiscoveryNet::Mac(0x99), QStringLiteral("Kavrin_mkII-9"));
     QVERIFY(responder->Listen(address, net.port));
 
-    const bool peakKnown = ProcessMemory::ResetPeak();
+    const bool peakKnown = ProcessMemory::Telling && ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
     EventLoopWatch loop;
     loop.Start();

@@ -7,6 +7,15 @@
 // benchmarks that bound what a flood or a long run leaves behind.
 namespace ProcessMemory {
 
+// Under AddressSanitizer freed memory waits in a quarantine and every block
+// carries red zones, so the resident size tells nothing of what the code
+// keeps: bounds on it hold only in a plain build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Telling = false;
+#else
+constexpr bool Telling = true;
+#endif
+
 // A field of /proc/self/status in KB ("VmRSS", "VmHWM"); -1 when unreadable.
 inline long StatusKb(const char* field)
 {
