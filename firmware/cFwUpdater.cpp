@@ -80,8 +80,9 @@ bool cFwUpdater::OpenFile(const QString& fileName)
             return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
         if ((bootloaderAddress - start) % PageSize != 0)
             return Refuse(tr("the image does not fill whole pages below the bootloader"));
-        if (bootloaderAddress - last > 1) {
-            image.MoveInfoBlock(bootloaderAddress);
+        // Also when the pages end at the bootloader: the block is where the
+        // build's data ends, and page padding may follow it.
+        if (image.MoveInfoBlock(bootloaderAddress)) {
             qDebug() << " relocate application firmware information";
             qDebug().noquote() << " Application stx addr   : 0x" + Hex(start);
             qDebug().noquote() << " Application etx addr   : 0x" + Hex(bootloaderAddress - 1);

@@ -172,6 +172,7 @@ void cIntelHex::StoreData(uint32_t address, const QByteArray& bytes)
         }
     }
     segments.back().data.append(bytes);
+    segments.back().filled = segments.back().data.size();
     imageBytes += uint32_t(bytes.size());
     nextAddress += uint32_t(bytes.size());
 }
@@ -280,16 +281,23 @@ uint32_t cIntelHex::XorAllButLastWord() const
     return x;
 }
 
-void cIntelHex::MoveInfoBlock(uint32_t endAddress)
+bool cIntelHex::MoveInfoBlock(uint32_t endAddress)
 {
     constexpr int BlockSize = 40;
     HexSegment& segment = segments[size_t(readSegment)];
-    const uint32_t end = uint32_t(segment.start) + uint32_t(segment.data.size());
-    if (end == endAddress || segment.data.size() < BlockSize || endAddress < end)
-        return;
-    const QByteArray block = segment.data.right(BlockSize);
-    segment.data.replace(segment.data.size() - BlockSize, BlockSize, QByteArray(BlockSize, char(0xFF)));
-    segment.data.append(int(endAddress - end), char(0xFF));
-    segment.data.replace(segment.data.size() - BlockSize, BlockSize, block);
+    const uint32_t start = uint32_t(segment.start);
+    const uint32_t dataEnd = start + uint32_t(segment.filled);
+    // A firmware build ends with its block; page padding behind it is 0xFF
+    // and would carry no version, date or identification at all.
+    if (segment.filled < BlockSize || endAddress <= dataEnd || endAddress - start > MaxImageBytes)
+        return false;
+    const QByteArray block = segment.data.mid(segment.filled - BlockSize, BlockSize);
+    segment.data.replace(segment.filled - BlockSize, BlockSize, QByteArray(BlockSize, char(0xFF)));
+    const int size = int(endAddress - start);
+    if (segment.data.size() < size)
+        segment.data.append(size - segment.data.size(), char(0xFF));
+    segment.data.replace(size - BlockSize, BlockSize, block);
+    segment.filled = size;
     segment.pageCount = int32_t(uint32_t(segment.data.size()) / pageSize);
+    return true;
 }

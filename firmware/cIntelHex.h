@@ -13,6 +13,9 @@ struct HexSegment {
     int32_t start = 0;     // absolute address of data[0]
     int32_t pageCount = 0; // data size / page size
     QByteArray data;
+    // The bytes up to the end of the last record the file put here; the
+    // padding to whole pages behind them is not part of the firmware.
+    int32_t filled = 0;
 };
 
 // An Intel HEX firmware file read into memory as contiguous segments, each
@@ -47,9 +50,12 @@ public:
     // XOR of the 32-bit words in [from, to) of the read segment.
     bool XorRange(uint32_t from, uint32_t to, uint32_t& result) const;
     uint32_t XorAllButLastWord() const;
-    // Moves the read segment's last 40 bytes (its firmware information block)
-    // so that they end at endAddress, filling behind the segment with 0xFF.
-    void MoveInfoBlock(uint32_t endAddress);
+    // Moves the read segment's firmware information block, the 40 bytes that
+    // end where the file's data ends (not its padding), so that they end at
+    // endAddress; the place they leave and the bytes up to endAddress become
+    // 0xFF. False (and nothing changed) when the block already ends there or
+    // endAddress lies before the data's end or beyond the segment's reach.
+    bool MoveInfoBlock(uint32_t endAddress);
 
     bool FileOpened() const { return fileOpened; }
     void setFileOpened(bool opened) { fileOpened = opened; }

@@ -2,7 +2,7 @@
 # Runs one fuzz target under libFuzzer for a while:
 #   sh scripts/fuzz.sh TARGET SECONDS
 # TARGET is a folder name of tests/fuzz/corpus (hidreport, tcpframe,
-# discovery, settings, fwinfo, intelhex, dispatch). Installs clang and
+# discovery, dispatch, boot1, fwinfo, intelhex, settings). Installs clang and
 # libFuzzer with apt-get when missing, builds the target in build/fuzz
 # (KV_FUZZ=ON: libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer),
 # and runs it inside the private network namespace on a scratch copy of its

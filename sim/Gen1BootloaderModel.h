@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
 #include <QByteArray>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QVector>
 
 #include "firmware/FirmwareInfoBlock.h"
+#include "sim/SimFault.h"
 #include "sim/SimHidBus.h"
 
 // First-generation bootloader (USB 0x16D0:0x0E9A) on the simulated bus. It
@@ -50,6 +52,14 @@ public:
     };
 
     explicit Gen1BootloaderModel(QObject* parent = nullptr);
+
+    // A fault on the replies with one code, as for the message models: no
+    // reply, a payload of another size, a status byte of another value, or
+    // the device gone (delivery.cutAfter >= 0: unplugged instead of
+    // answering); times and after count the replies of that code.
+    void SetFault(uint8_t code, const SimFault& fault) { replyFaults[code] = fault; }
+    // A fault on this code has replies left to spoil.
+    bool FaultPending(uint8_t code) const;
     ~Gen1BootloaderModel() override;
 
     void Plug();
@@ -96,4 +106,5 @@ private:
     uint32_t chunkLength = 0;
     int chunkReportsLeft = 0;
     QByteArray chunk;
+    std::map<uint8_t, SimFault> replyFaults;
 };

@@ -6,7 +6,8 @@ Q_DECLARE_METATYPE(Link)
 Q_DECLARE_METATYPE(Fault)
 
 // Every step of the connect sequence over each link, with the device gone,
-// silent or answering a reply of the wrong size at that step. Whatever the
+// silent or answering a reply of the wrong size at that step (no reply of
+// the sequence is a status, so none can carry a wrong one). Whatever the
 // fault, the window keeps turning its event loop, comes back to the device
 // (by itself, or once the installer plugs the device in again or searches
 // anew), shows what the device holds, writes nothing the user did not

@@ -23,6 +23,7 @@ private slots:
     void initTestCase();
     void init();
     void gen2Properties();
+    void gen2MovesTheBlockAndPatches_data();
     void gen2MovesTheBlockAndPatches();
     void gen2ImageEndingAtTheBootloaderStaysInPlace();
     void gen2ImageNotBelowTheBootloader_data();
@@ -111,9 +112,19 @@ void tst_imageprep::gen2Properties()
     QVERIFY(!updater.Image().FileOpened());
 }
 
+void tst_imageprep::gen2MovesTheBlockAndPatches_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("whole pages") << 0x13000;
+    // The block ends where the build's data ends, not where the page padding does.
+    QTest::newRow("data ending inside a page") << 0x12344;
+    QTest::newRow("padding reaching the bootloader") << 0x3F100;
+}
+
 void tst_imageprep::gen2MovesTheBlockAndPatches()
 {
-    const QByteArray app = App(0x13000);
+    QFETCH(int, size);
+    const QByteArray app = App(size);
     cFwUpdater updater;
     updater.setBootloaderAddress(0x00040000);
     QCOMPARE(updater.BootloaderAddress(), 0x08040000u);
@@ -124,8 +135,8 @@ void tst_imageprep::gen2MovesTheBlockAndPatches()
     QCOMPARE(boxes.count(), 0);
 
     QByteArray expected = app;
-    expected.replace(0x13000 - 40, 40, QByteArray(40, char(0xFF)));
-    expected.append(QByteArray(0x40000 - 0x13000, char(0xFF)));
+    expected.replace(size - 40, 40, QByteArray(40, char(0xFF)));
+    expected.append(QByteArray(0x40000 - size, char(0xFF)));
     expected.replace(0x40000 - 40, 40, app.right(40));
     expected.replace(0x3FFD8, 20,
                      QByteArray::fromHex("4FF6FC70C2F200008546"
@@ -216,6 +227,7 @@ void tst_imageprep::gen1PatchesTheWholeApplicationArea_data()
 {
     QTest::addColumn<int>("size");
     QTest::newRow("short image, block moved to the area's end") << 0x20000;
+    QTest::newRow("short image ending inside a page") << 0x1F123;
     QTest::newRow("image filling the area") << 0xE0000;
 }
 

@@ -35,6 +35,7 @@ private slots:
     void gen1SeesWhatBreaksTheProtocol();
     void gen1FaultKnobs_data();
     void gen1FaultKnobs();
+    void gen1SpoilsTheChosenReply();
 
 private:
     QTemporaryDir dir;
@@ -519,6 +520,46 @@ void tst_bootloadermodels::gen1FaultKnobs()
     QVERIFY2(result.startsWith(failure), qPrintable(result));
     QVERIFY(model.Flash() != gen1Image || failure.startsWith("checksum"));
     QCOMPARE(model.ProtocolErrors(), QStringList());
+}
+
+// A fault on one reply code: the replies before it pass, the chosen one is
+// spoilt, the rest pass again.
+void tst_bootloadermodels::gen1SpoilsTheChosenReply()
+{
+    Gen1BootloaderModel model;
+    model.Plug();
+    Gen1Writer writer;
+    SimFault spoil;
+    spoil.times = 1;
+    spoil.after = 1;
+    spoil.replySize = 3;
+    spoil.status = 0x5A;
+    model.SetFault(241, spoil);
+    const QByteArray block = RecordBytes(model.bootloaderInfo);
+    QVERIFY(writer.Command(241));
+    QCOMPARE(writer.Read(), std::make_pair(241, block));
+    QVERIFY(model.FaultPending(241));
+    QVERIFY(writer.Command(241));
+    QCOMPARE(writer.Read(), std::make_pair(241, QByteArray("\x5A") + block.mid(1, 2)));
+    QVERIFY(!model.FaultPending(241));
+    QVERIFY(writer.Command(241));
+    QCOMPARE(writer.Read(), std::make_pair(241, block));
+
+    SimFault silent;
+    silent.times = 1;
+    silent.noReply = true;
+    model.SetFault(240, silent);
+    QVERIFY(writer.Command(240));
+    QCOMPARE(writer.Read().first, -1);
+    QVERIFY(writer.Command(240));
+    QCOMPARE(writer.Read().first, 240);
+
+    SimFault gone;
+    gone.times = 1;
+    gone.delivery.cutAfter = 0;
+    model.SetFault(243, gone);
+    QVERIFY(writer.Command(243));
+    QVERIFY(!model.Plugged());
 }
 
 QTEST_GUILESS_MAIN(tst_bootloadermodels)
