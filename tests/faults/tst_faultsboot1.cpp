@@ -95,9 +95,9 @@ void tst_faultsboot1::initTestCase()
 {
     QVERIFY(files.isValid());
     hex = files.filePath(QStringLiteral("new.hex"));
-    QVERIFY(FirmwareFixture::SaveHex(hex, 0x08000000,
-                                     FirmwareFixture::Image(0x7F00, 0x20020000, 0x08000405, NewVersion,
-                                                            FirmwareFixture::May14th2024)));
+    QVERIFY(FirmwareFixture::SaveHex(
+        hex, 0x08000000,
+        FirmwareFixture::Image(0x7F00, 0x20020000, 0x08000405, NewVersion, FirmwareFixture::May14th2024)));
 }
 
 void tst_faultsboot1::disconnect_data()
@@ -151,8 +151,8 @@ void tst_faultsboot1::Run()
     userUpdates();
     QTRY_VERIFY_WITH_TIMEOUT(!device.bootloader.FaultPending(uint8_t(code)), Patience);
     if (fault == Fault::Disconnect) {
-        QTRY_VERIFY_WITH_TIMEOUT(log.Contains(QStringLiteral("MainWindow::ConnectionChange() -> USB boot     :  false")),
-                                 Patience);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            log.Contains(QStringLiteral("MainWindow::ConnectionChange() -> USB boot     :  false")), Patience);
         QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning(), Patience);
     }
     // What the update came to, once the engine has had its say.

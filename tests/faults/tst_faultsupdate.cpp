@@ -228,8 +228,7 @@ public:
             return true;
         }
         usbDevice->Unplug();
-        const bool noticed =
-            QTest::qWaitFor([&] { return Text() == QStringLiteral("Kavrin disconnected"); }, Patience);
+        const bool noticed = QTest::qWaitFor([&] { return Text() == QStringLiteral("Kavrin disconnected"); }, Patience);
         usbDevice->Plug();
         return noticed;
     }
@@ -349,8 +348,7 @@ void tst_faultsupdate::Run()
     // has programmed, and only then does it leave its bootloader. An update
     // whose reply never comes stays under way (it has no time-out of its
     // own); any other ends.
-    if (!QTest::qWaitFor([&] { return !bench.Probe().Updater().IsUpdateRunning(); },
-                         link == Link::Tcp ? 8000 : 1500))
+    if (!QTest::qWaitFor([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, link == Link::Tcp ? 8000 : 1500))
         qDebug("the update waits for a reply that does not come");
     const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
     bool succeeded = false;
