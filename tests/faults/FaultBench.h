@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include <QSpinBox>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <QtTest>
 
 #include "link/Commands.h"
@@ -264,6 +266,33 @@ struct HeldRecords {
         return held;
     }
 };
+
+// After recovery: the user's next edit reaches the device, the device holds
+// the records as before with only that edit in them, and none of the other
+// set commands (nor those in alsoUnasked) arrived. The caller checks
+// QTest::currentTestFailed() afterwards.
+inline void ExpectOnlyTheUserEdit(FaultBench& bench, const HeldRecords& before,
+                                  std::initializer_list<uint8_t> alsoUnasked = {})
+{
+    const uint8_t edited = bench.UserEditsThreshold();
+    QTRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
+    typeParamData expected = SimRecords::Parameters();
+    QVERIFY(CopyRecord(expected, reinterpret_cast<const uint8_t*>(before.parameters.constData()),
+                       unsigned(before.parameters.size())));
+    expected.display[2].thresholdYeRd = edited;
+    QCOMPARE(RecordBytes(bench.App().parameters), RecordBytes(expected));
+    QCOMPARE(RecordBytes(bench.App().information), before.information);
+    if (typeNetconfData* network = bench.Network())
+        QCOMPARE(RecordBytes(*network), before.network);
+    QVector<uint8_t> unasked = {CmdSetInforMation, CmdSetEthParameters, CmdSetSerialNumber, CmdSetMicSerialNumber,
+                                CmdSetTimeDate};
+    unasked += QVector<uint8_t>(alsoUnasked);
+    for (const SimMessage& m : bench.Model().Received()) {
+        if (m.cmd == CmdSetParameters)
+            QCOMPARE(m.payload, RecordBytes(expected));
+        QVERIFY2(!unasked.contains(m.cmd), qPrintable(QString::number(m.cmd)));
+    }
+}
 
 // Every log line or result text that reports a success, against the ones
 // the test allows: a failure must never read as one.

@@ -80,15 +80,6 @@ void Rows(const QVector<Fault>& faults)
 const QString Success = QStringLiteral("Update succesfull, new application is started....");
 const QString BootloaderText = QStringLiteral("Kavrin: connected [USB - Bootloader]");
 
-QVector<ScriptedDialogs::Asked> Boxes(const ScriptedDialogs& dialogs)
-{
-    QVector<ScriptedDialogs::Asked> boxes;
-    for (const ScriptedDialogs::Asked& a : dialogs.asked)
-        if (a.kind == QLatin1String("message"))
-            boxes.append(a);
-    return boxes;
-}
-
 } // namespace
 
 void tst_faultsboot1::initTestCase()
@@ -156,11 +147,12 @@ void tst_faultsboot1::Run()
         QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning(), Patience);
     }
     // What the update came to, once the engine has had its say.
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning() || !Boxes(dialogs).isEmpty() || fault == Fault::Silence, Patience);
+    QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning() || !dialogs.Boxes().isEmpty() || fault == Fault::Silence,
+                             Patience);
     QTest::qWait(300);
     const QByteArray prepared = engine.Image().ReadSegment().data;
     bool succeeded = false;
-    for (const ScriptedDialogs::Asked& box : Boxes(dialogs)) {
+    for (const ScriptedDialogs::Asked& box : dialogs.Boxes()) {
         if (box.text == Success) {
             // Only for an image the device holds, checksum and all.
             QCOMPARE(device.bootloader.Flash(), prepared);
@@ -178,10 +170,10 @@ void tst_faultsboot1::Run()
         device.bootloader.Plug();
         QTRY_COMPARE_WITH_TIMEOUT(text(), BootloaderText, Patience);
         QTRY_VERIFY_WITH_TIMEOUT(run.Find<QGroupBox>("groupBoxFirmware")->isEnabled(), Patience);
-        const int boxes = Boxes(dialogs).size();
+        const int boxes = dialogs.Boxes().size();
         userUpdates();
-        QTRY_VERIFY_WITH_TIMEOUT(Boxes(dialogs).size() > boxes, Patience * 2);
-        QCOMPARE(Boxes(dialogs).last().text, Success);
+        QTRY_VERIFY_WITH_TIMEOUT(dialogs.Boxes().size() > boxes, Patience * 2);
+        QCOMPARE(dialogs.Boxes().last().text, Success);
         QCOMPARE(device.bootloader.Flash(), engine.Image().ReadSegment().data);
     }
 

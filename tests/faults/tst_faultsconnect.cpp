@@ -181,23 +181,9 @@ void tst_faultsconnect::Run()
         QCOMPARE(RecordBytes(probe.Netconf()), RecordBytes(*network));
 
     // Recovered: the user's next edit reaches the device, and nothing else was written.
-    const uint8_t edited = bench.UserEditsThreshold();
-    QTRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
-    typeParamData expected = SimRecords::Parameters();
-    QVERIFY(CopyRecord(expected, reinterpret_cast<const uint8_t*>(before.parameters.constData()),
-                       unsigned(before.parameters.size())));
-    expected.display[2].thresholdYeRd = edited;
-    QCOMPARE(RecordBytes(bench.App().parameters), RecordBytes(expected));
-    QCOMPARE(RecordBytes(bench.App().information), before.information);
-    if (typeNetconfData* network = bench.Network())
-        QCOMPARE(RecordBytes(*network), before.network);
-    for (const SimMessage& m : bench.Model().Received()) {
-        if (m.cmd == CmdSetParameters)
-            QCOMPARE(m.payload, RecordBytes(expected));
-        QVERIFY2(m.cmd != CmdSetInforMation && m.cmd != CmdSetEthParameters && m.cmd != CmdSetSerialNumber
-                     && m.cmd != CmdSetMicSerialNumber && m.cmd != CmdSetTimeDate,
-                 qPrintable(QString::number(m.cmd)));
-    }
+    ExpectOnlyTheUserEdit(bench, before);
+    if (QTest::currentTestFailed())
+        return;
 
     // No failure reads as a success.
     const QString result = bench.Run().Find<QLabel>("labelResultText")->text();

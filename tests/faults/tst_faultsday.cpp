@@ -180,24 +180,9 @@ void tst_faultsday::Run()
     QTRY_VERIFY_WITH_TIMEOUT(ExportEnabled(bench.Run()), Patience);
 
     // And the user's next edit reaches the device, with nothing else written.
-    const uint8_t edited = bench.UserEditsThreshold();
-    QTRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
-    typeParamData expected = SimRecords::Parameters();
-    QVERIFY(CopyRecord(expected, reinterpret_cast<const uint8_t*>(before.parameters.constData()),
-                       unsigned(before.parameters.size())));
-    expected.display[2].thresholdYeRd = edited;
-    QCOMPARE(RecordBytes(bench.App().parameters), RecordBytes(expected));
-    QCOMPARE(RecordBytes(bench.App().information), before.information);
-    if (typeNetconfData* network = bench.Network())
-        QCOMPARE(RecordBytes(*network), before.network);
-    for (const SimMessage& m : bench.Model().Received()) {
-        if (m.cmd == CmdSetParameters)
-            QCOMPARE(m.payload, RecordBytes(expected));
-        QVERIFY2(m.cmd != CmdSetInforMation && m.cmd != CmdSetEthParameters && m.cmd != CmdSetSerialNumber
-                     && m.cmd != CmdSetMicSerialNumber && m.cmd != CmdSetTimeDate && m.cmd != CmdResetSampleCntr
-                     && m.cmd != CmdDeleteAllSamples,
-                 qPrintable(QString::number(m.cmd)));
-    }
+    ExpectOnlyTheUserEdit(bench, before, {CmdResetSampleCntr, CmdDeleteAllSamples});
+    if (QTest::currentTestFailed())
+        return;
 
     const QString result = bench.Run().Find<QLabel>("labelResultText")->text();
     QCOMPARE(SuccessClaims(bench.Log().Lines() << result,

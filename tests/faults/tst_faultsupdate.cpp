@@ -109,15 +109,6 @@ void Rows(Link link, const QVector<Fault>& faults, Part part = Part::All)
         }
 }
 
-QVector<ScriptedDialogs::Asked> Boxes(const ScriptedDialogs& dialogs)
-{
-    QVector<ScriptedDialogs::Asked> boxes;
-    for (const ScriptedDialogs::Asked& a : dialogs.asked)
-        if (a.kind == QLatin1String("message"))
-            boxes.append(a);
-    return boxes;
-}
-
 const QString Success = QStringLiteral("Update succesfull, new application is started....");
 
 // The window and a mkII that runs its bootloader, over USB or on the
@@ -352,7 +343,7 @@ void tst_faultsupdate::Run()
         qDebug("the update waits for a reply that does not come");
     const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
     bool succeeded = false;
-    for (const ScriptedDialogs::Asked& box : Boxes(bench.dialogs)) {
+    for (const ScriptedDialogs::Asked& box : bench.dialogs.Boxes()) {
         if (box.text == Success) {
             QCOMPARE(bench.Boot().Flash(), prepared);
             succeeded = true;
@@ -377,10 +368,10 @@ void tst_faultsupdate::Run()
         QVERIFY(bench.UserReconnects());
         QVERIFY2(bench.BootloaderReady(again, Patience), qPrintable(bench.Text()));
         QVERIFY(bench.Run().Find<QGroupBox>("groupBoxFirmware")->isEnabled());
-        const int boxes = Boxes(bench.dialogs).size();
+        const int boxes = bench.dialogs.Boxes().size();
         bench.UserUpdates(hex);
-        QTRY_VERIFY_WITH_TIMEOUT(Boxes(bench.dialogs).size() > boxes, Patience * 2);
-        QCOMPARE(Boxes(bench.dialogs).last().text, Success);
+        QTRY_VERIFY_WITH_TIMEOUT(bench.dialogs.Boxes().size() > boxes, Patience * 2);
+        QCOMPARE(bench.dialogs.Boxes().last().text, Success);
     }
     QTRY_VERIFY_WITH_TIMEOUT(!bench.RunsBootloader(), Patience);
     QCOMPARE(bench.Boot().Flash(), bench.Probe().Updater().Image().ReadSegment().data);

@@ -29,6 +29,15 @@ public:
     QStringList fileNames;
     QList<QMessageBox::StandardButton> answers;
     QVector<Asked> asked;
+    // The message boxes among them, in the order they were shown.
+    QVector<Asked> Boxes() const
+    {
+        QVector<Asked> boxes;
+        for (const Asked& a : asked)
+            if (a.kind == QLatin1String("message"))
+                boxes.append(a);
+        return boxes;
+    }
     // Runs while a message box would be open, before it returns.
     std::function<void()> whileShown;
 

@@ -97,15 +97,6 @@ void VerifyUpload(const DeviceModel& boot, const QByteArray& image, const QVecto
             QCOMPARE(m.payload, U32(1));
 }
 
-QVector<ScriptedDialogs::Asked> Boxes(const ScriptedDialogs& dialogs)
-{
-    QVector<ScriptedDialogs::Asked> boxes;
-    for (const ScriptedDialogs::Asked& a : dialogs.asked)
-        if (a.kind == QLatin1String("message"))
-            boxes.append(a);
-    return boxes;
-}
-
 QVector<int> Changes(const QSignalSpy& spy)
 {
     QVector<int> values;
@@ -161,10 +152,10 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
 
     // The bootloader comes up in the application's place and the upload starts by itself.
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(Boxes(w.dialogs).size() == 1, 30000);
-    QCOMPARE(int(Boxes(w.dialogs)[0].icon), int(QMessageBox::Warning));
-    QCOMPARE(Boxes(w.dialogs)[0].caption, QStringLiteral("Update finised"));
-    QCOMPARE(Boxes(w.dialogs)[0].text, QStringLiteral("Update succesfull, new application is started...."));
+    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, 30000);
+    QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Warning));
+    QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
+    QCOMPARE(w.dialogs.Boxes()[0].text, QStringLiteral("Update succesfull, new application is started...."));
     QVERIFY(runningWhileShown);
     QVERIFY(groupsHeldWhileShown);
 
@@ -212,8 +203,8 @@ void tst_updatewindow::tcpApplicationIsUpdatedEndToEnd()
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
 
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(Boxes(w.dialogs).size() == 1, Patience * 2);
-    QCOMPARE(Boxes(w.dialogs)[0].text, QStringLiteral("Update succesfull, new application is started...."));
+    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, Patience * 2);
+    QCOMPARE(w.dialogs.Boxes()[0].text, QStringLiteral("Update succesfull, new application is started...."));
     QVERIFY(runningWhileShown);
     QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Application, 10000);
     QVERIFY(net.Settled(device));
@@ -225,7 +216,7 @@ void tst_updatewindow::tcpApplicationIsUpdatedEndToEnd()
     QCOMPARE(device.Application()->applicationInfo.version, uint16_t(0x0309));
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
     QVERIFY(w.GroupsEnabled());
-    QCOMPARE(Boxes(w.dialogs).size(), 1);
+    QCOMPARE(w.dialogs.Boxes().size(), 1);
 }
 
 void tst_updatewindow::failuresEndWithTheirBox_data()
@@ -281,12 +272,12 @@ void tst_updatewindow::failuresEndWithTheirBox()
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
     VerifyUpload(boot, image, after);
     if (text.isEmpty()) {
-        QCOMPARE(Boxes(w.dialogs).size(), 0);
+        QCOMPARE(w.dialogs.Boxes().size(), 0);
     } else {
-        QCOMPARE(Boxes(w.dialogs).size(), 1);
-        QCOMPARE(int(Boxes(w.dialogs)[0].icon), int(QMessageBox::Critical));
-        QCOMPARE(Boxes(w.dialogs)[0].caption, QStringLiteral("Update finised"));
-        QCOMPARE(Boxes(w.dialogs)[0].text, text);
+        QCOMPARE(w.dialogs.Boxes().size(), 1);
+        QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Critical));
+        QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
+        QCOMPARE(w.dialogs.Boxes()[0].text, text);
     }
     // Never restarted: the device stays in its bootloader for another try.
     QCOMPARE(boot.Restarts(), 0);
@@ -320,7 +311,7 @@ void tst_updatewindow::lostLinkEndsTheUpdateAndPollingResumes()
     w.probe.PollingTickUsb();
     QVERIFY(Drain(w.probe, app));
     QCOMPARE(app.model.ReceivedCount(CmdGetLiveValues), 1);
-    QCOMPARE(Boxes(w.dialogs).size(), 0);
+    QCOMPARE(w.dialogs.Boxes().size(), 0);
 }
 
 void tst_updatewindow::noFileWarning_data()
@@ -359,10 +350,10 @@ void tst_updatewindow::noFileWarning()
     boot.ClearReceived();
     w.Update();
     QStringList shown;
-    for (const ScriptedDialogs::Asked& b : Boxes(w.dialogs))
+    for (const ScriptedDialogs::Asked& b : w.dialogs.Boxes())
         shown << b.caption;
     QCOMPARE(shown, titles);
-    const ScriptedDialogs::Asked warning = Boxes(w.dialogs).last();
+    const ScriptedDialogs::Asked warning = w.dialogs.Boxes().last();
     QCOMPARE(int(warning.icon), int(QMessageBox::Warning));
     QCOMPARE(warning.text,
              QStringLiteral("WARNING - No firmware file loaded\n\nMake sure to select a firmware file (*.hex) first."));
@@ -378,7 +369,7 @@ void tst_updatewindow::nothingConnectedNothingHappens()
     UpdateWindow w(run);
     w.Load(HexFile(files, "alone.hex"));
     w.Update();
-    QCOMPARE(Boxes(w.dialogs).size(), 0);
+    QCOMPARE(w.dialogs.Boxes().size(), 0);
     QVERIFY(!w.probe.Updater().FileOpened());
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
 }
