@@ -1,11 +1,13 @@
 // Start-up of the tool beside a bare Qt widgets window of the same size
-// holding a QCustomPlot, side by side in one run, offscreen: the time from
-// process start to the main window painted, and the peak resident memory of
-// the whole run. Each program is started afresh for every round; the medians
-// are printed with their ratio. With --callgrind each program runs once under
-// valgrind's callgrind instead, and the instructions up to the first paint
-// are printed with their ratio: unlike the times they do not move with the
-// load of the machine.
+// holding a QCustomPlot, and beside the tool's main form alone in a plain
+// window, side by side in one run, offscreen: the time from process start to
+// the main window painted, and the peak resident memory of the whole run.
+// Each program is started afresh for every round; the medians are printed
+// with their ratios to the bare window. The form alone tells how much of the
+// tool's start-up the form itself takes, before any of the tool's own code.
+// With --callgrind each program runs once under valgrind's callgrind
+// instead, and the instructions up to the first paint are printed with their
+// ratios: unlike the times they do not move with the load of the machine.
 //   sh scripts/netns.sh build/plain/bench/startup/kv_bench_startup [rounds]
 //   sh scripts/netns.sh build/plain/bench/startup/kv_bench_startup --callgrind
 #include <algorithm>
@@ -88,18 +90,26 @@ long long InstructionsToFirstPaint(const QString& program)
     return -1;
 }
 
-int CallgrindRun(const QString (&programs)[2])
+// The programs in the order they are started and printed; the last one is
+// the yardstick the ratios are taken against.
+constexpr int Programs = 3;
+constexpr int Bare = Programs - 1;
+const char* const Names[Programs] = {"Kv_configurator", "main form alone", "bare window with QCustomPlot"};
+const char* const RatioNames[Programs - 1] = {"ratio tool / bare", "ratio form / bare"};
+
+int CallgrindRun(const QString (&programs)[Programs])
 {
-    long long counts[2] = {-1, -1};
-    for (int p = 0; p < 2; ++p) {
+    long long counts[Programs];
+    for (int p = 0; p < Programs; ++p) {
         counts[p] = InstructionsToFirstPaint(programs[p]);
         if (counts[p] <= 0)
             return 1;
     }
     std::printf("Start-up to the main window painted, offscreen, instructions under callgrind\n");
-    std::printf("  %-28s %14.1f M\n", "Kv_configurator", double(counts[0]) / 1e6);
-    std::printf("  %-28s %14.1f M\n", "bare window with QCustomPlot", double(counts[1]) / 1e6);
-    std::printf("  %-28s %16.2f\n", "ratio tool / bare", double(counts[0]) / double(counts[1]));
+    for (int p = 0; p < Programs; ++p)
+        std::printf("  %-28s %14.1f M\n", Names[p], double(counts[p]) / 1e6);
+    for (int p = 0; p < Bare; ++p)
+        std::printf("  %-28s %16.2f\n", RatioNames[p], double(counts[p]) / double(counts[Bare]));
     return 0;
 }
 
@@ -121,17 +131,18 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "The tool broadcasts on the network: run this inside scripts/netns.sh.\n");
         return 2;
     }
-    const QString programs[2] = {QStringLiteral(KV_BENCH_TOOL), QStringLiteral(KV_BENCH_BARE)};
+    const QString programs[Programs] = {QStringLiteral(KV_BENCH_TOOL), QStringLiteral(KV_BENCH_FORM),
+                                        QStringLiteral(KV_BENCH_BARE)};
     if (argc > 1 && QByteArray(argv[1]) == "--callgrind")
         return CallgrindRun(programs);
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
-    std::vector<double> ms[2];
-    std::vector<double> peak[2];
+    std::vector<double> ms[Programs];
+    std::vector<double> peak[Programs];
     // One warm-up start each fills the page cache, so neither pays for it alone.
     for (const QString& program : programs)
         StartOnce(program);
     for (int r = 0; r < rounds; ++r) {
-        for (int p = 0; p < 2; ++p) {
+        for (int p = 0; p < Programs; ++p) {
             const Sample s = StartOnce(programs[p]);
             if (s.ms < 0 || s.peakMiB < 0)
                 return 1;
@@ -139,14 +150,18 @@ int main(int argc, char* argv[])
             peak[p].push_back(s.peakMiB);
         }
     }
-    const double toolMs = Median(ms[0]);
-    const double bareMs = Median(ms[1]);
-    const double toolPeak = Median(peak[0]);
-    const double barePeak = Median(peak[1]);
+    double medianMs[Programs];
+    double medianPeak[Programs];
+    for (int p = 0; p < Programs; ++p) {
+        medianMs[p] = Median(ms[p]);
+        medianPeak[p] = Median(peak[p]);
+    }
     std::printf("Start-up to the main window painted, offscreen, median of %d starts each\n", rounds);
     std::printf("  %-28s %10s %14s\n", "", "time", "peak memory");
-    std::printf("  %-28s %8.1f ms %10.1f MiB\n", "Kv_configurator", toolMs, toolPeak);
-    std::printf("  %-28s %8.1f ms %10.1f MiB\n", "bare window with QCustomPlot", bareMs, barePeak);
-    std::printf("  %-28s %10.2f %14.2f\n", "ratio tool / bare", toolMs / bareMs, toolPeak / barePeak);
+    for (int p = 0; p < Programs; ++p)
+        std::printf("  %-28s %8.1f ms %10.1f MiB\n", Names[p], medianMs[p], medianPeak[p]);
+    for (int p = 0; p < Bare; ++p)
+        std::printf("  %-28s %10.2f %14.2f\n", RatioNames[p], medianMs[p] / medianMs[Bare],
+                    medianPeak[p] / medianPeak[Bare]);
     return 0;
 }
