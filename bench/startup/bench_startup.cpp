@@ -138,7 +138,7 @@ int main(int argc, char* argv[])
     const int rounds = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     std::vector<double> ms[Programs];
     std::vector<double> peak[Programs];
-    // One warm-up start each fills the page cache, so neither pays for it alone.
+    // One warm-up start each fills the page cache, so none pays for it alone.
     for (const QString& program : programs)
         StartOnce(program);
     for (int r = 0; r < rounds; ++r) {
