@@ -1,7 +1,5 @@
 #include "sim/DeviceModel.h"
 
-#include <cstring>
-
 #include <QTimer>
 
 DeviceModel::DeviceModel(QObject* parent) : QObject(parent)
@@ -27,13 +25,13 @@ int DeviceModel::ReceivedCount(uint8_t cmd) const
 const SimFault* DeviceModel::FaultFor(uint8_t cmd) const
 {
     const auto it = faults.find(cmd);
-    return it == faults.end() || it->second.times == 0 || it->second.after > 0 ? nullptr : &it->second;
+    return it == faults.end() || !it->second.Pending() || it->second.after > 0 ? nullptr : &it->second;
 }
 
 bool DeviceModel::FaultPending(uint8_t cmd) const
 {
     const auto it = faults.find(cmd);
-    return it != faults.end() && it->second.times != 0;
+    return it != faults.end() && it->second.Pending();
 }
 
 void DeviceModel::PoweredUp()
@@ -59,25 +57,11 @@ void DeviceModel::Send(uint8_t cmd, QByteArray payload, int delayMs)
 {
     SimDelivery delivery;
     const auto it = faults.find(cmd);
-    if (it != faults.end() && it->second.times != 0 && it->second.after > 0) {
-        --it->second.after;
-    } else if (it != faults.end() && it->second.times != 0) {
-        SimFault& f = it->second;
-        if (f.times > 0)
-            --f.times;
+    if (it != faults.end() && it->second.Strikes()) {
+        const SimFault& f = it->second;
         if (f.noReply)
             return;
-        if (f.replySize >= 0) {
-            const int had = payload.size();
-            payload.resize(f.replySize);
-            if (f.replySize > had)
-                std::memset(payload.data() + had, 0, size_t(f.replySize - had));
-        }
-        if (f.status >= 0) {
-            if (payload.isEmpty())
-                payload.append('\0');
-            payload[0] = char(f.status);
-        }
+        f.SpoilPayload(payload);
         delivery = f.delivery;
         delayMs += f.delayMs;
     }

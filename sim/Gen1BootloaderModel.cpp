@@ -88,7 +88,7 @@ int Gen1BootloaderModel::SectorStart(int code)
 bool Gen1BootloaderModel::FaultPending(uint8_t code) const
 {
     const auto it = replyFaults.find(code);
-    return it != replyFaults.end() && it->second.times != 0;
+    return it != replyFaults.end() && it->second.Pending();
 }
 
 void Gen1BootloaderModel::Reply(uint8_t code, const QByteArray& answer)
@@ -97,31 +97,15 @@ void Gen1BootloaderModel::Reply(uint8_t code, const QByteArray& answer)
         return;
     QByteArray payload = answer;
     const auto it = replyFaults.find(code);
-    if (it != replyFaults.end() && it->second.times != 0) {
-        SimFault& f = it->second;
-        if (f.after > 0) {
-            --f.after;
-        } else {
-            if (f.times > 0)
-                --f.times;
-            if (f.noReply)
-                return;
-            if (f.delivery.cutAfter >= 0) {
-                Unplug();
-                return;
-            }
-            if (f.replySize >= 0) {
-                const int had = payload.size();
-                payload.resize(f.replySize);
-                if (f.replySize > had)
-                    payload.replace(had, f.replySize - had, QByteArray(f.replySize - had, '\0'));
-            }
-            if (f.status >= 0) {
-                if (payload.isEmpty())
-                    payload.append('\0');
-                payload[0] = char(f.status);
-            }
+    if (it != replyFaults.end() && it->second.Strikes()) {
+        const SimFault& f = it->second;
+        if (f.noReply)
+            return;
+        if (f.delivery.cutAfter >= 0) {
+            Unplug();
+            return;
         }
+        f.SpoilPayload(payload);
     }
     QByteArray r(ReportBytes, '\0');
     r[0] = char(0x02);

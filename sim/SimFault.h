@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+
 #include "sim/SimMessage.h"
 
 // What a model does wrong with messages of one command. Everything off by
@@ -19,4 +21,37 @@ struct SimFault {
     // fault strikes (the fifth hour block of a day, the third page of an
     // upload); until then none of the knobs applies.
     int after = 0;
+
+    // It has messages left to spoil (it may still be waiting for its turn).
+    bool Pending() const { return times != 0; }
+    // Called once for each message of the command: true when this one is
+    // spoilt (and counted), false while it waits for its turn or is spent.
+    bool Strikes()
+    {
+        if (times == 0)
+            return false;
+        if (after > 0) {
+            --after;
+            return false;
+        }
+        if (times > 0)
+            --times;
+        return true;
+    }
+    // The reply cut or zero-padded to replySize and its first byte set to
+    // status, as far as those knobs are on.
+    void SpoilPayload(QByteArray& payload) const
+    {
+        if (replySize >= 0) {
+            const int had = payload.size();
+            payload.resize(replySize);
+            if (replySize > had)
+                payload.replace(had, replySize - had, QByteArray(replySize - had, '\0'));
+        }
+        if (status >= 0) {
+            if (payload.isEmpty())
+                payload.append('\0');
+            payload[0] = char(status);
+        }
+    }
 };
