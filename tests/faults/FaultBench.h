@@ -22,6 +22,7 @@
 #include "sim/SimFault.h"
 #include "sim/SimRecords.h"
 #include "sim/net/SimNetDevice.h"
+#include "tests/faults/LinkWindow.h"
 #include "tests/support/EditBench.h"
 #include "tests/support/EventLoopWatch.h"
 #include "tests/support/LogCapture.h"
@@ -101,16 +102,12 @@ inline SimFault Spoil(Fault fault, int replySize)
 // device is plugged in by Connect(); over TCP the window's search finds it.
 class FaultBench {
 public:
-    explicit FaultBench(Link which) : link(which)
+    explicit FaultBench(Link which) : link(which), window(which == Link::Tcp)
     {
         if (link == Link::Tcp) {
-            net = std::make_unique<NetWindow>();
-            netDevice = &net->Add();
+            netDevice = &window.Net().Add();
             return;
         }
-        usbLog = std::make_unique<LogCapture>();
-        usbRun = std::make_unique<WindowFixture>();
-        usbProbe = std::make_unique<MainWindowProbe>(*usbRun->window);
         if (link == Link::UsbGen2)
             usbModel = std::make_unique<Gen2ApplicationModel>();
         else
@@ -124,9 +121,9 @@ public:
         return link == Link::Tcp ? static_cast<ApplicationModel&>(*netDevice->Application()) : *usbModel;
     }
     DeviceModel& Model() { return link == Link::Tcp ? netDevice->Model() : *usbModel; }
-    WindowFixture& Run() { return link == Link::Tcp ? *net->run : *usbRun; }
-    MainWindowProbe& Probe() { return link == Link::Tcp ? *net->probe : *usbProbe; }
-    LogCapture& Log() { return link == Link::Tcp ? net->log : *usbLog; }
+    WindowFixture& Run() { return window.Run(); }
+    MainWindowProbe& Probe() { return window.Probe(); }
+    LogCapture& Log() { return window.Log(); }
     // The network record a mkII holds; null for the first generation.
     typeNetconfData* Network()
     {
@@ -140,7 +137,7 @@ public:
     void Connect()
     {
         if (link == Link::Tcp)
-            net->Open();
+            window.Net().Open();
         else
             front->Plug();
     }
@@ -241,11 +238,8 @@ public:
 
 private:
     Link link;
-    std::unique_ptr<NetWindow> net;
+    LinkWindow window;
     SimNetDevice* netDevice = nullptr;
-    std::unique_ptr<LogCapture> usbLog;
-    std::unique_ptr<WindowFixture> usbRun;
-    std::unique_ptr<MainWindowProbe> usbProbe;
     std::unique_ptr<ApplicationModel> usbModel;
     std::unique_ptr<HidFrontEnd> front;
 };

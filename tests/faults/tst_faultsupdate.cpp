@@ -115,17 +115,13 @@ const QString Success = QStringLiteral("Update succesfull, new application is st
 // network, and the installer's dialogs answered by the test.
 class UpdateBench {
 public:
-    explicit UpdateBench(Link which) : link(which)
+    explicit UpdateBench(Link which) : link(which), window(which == Link::Tcp)
     {
         if (link == Link::Tcp) {
-            net = std::make_unique<NetWindow>();
-            netDevice = &net->Add(SimNetDevice::Firmware::Bootloader);
+            netDevice = &window.Net().Add(SimNetDevice::Firmware::Bootloader);
             netDevice->Board().bootloaderAddress = BootloaderOffset;
             return;
         }
-        usbLog = std::make_unique<LogCapture>();
-        usbRun = std::make_unique<WindowFixture>();
-        usbProbe = std::make_unique<MainWindowProbe>(*usbRun->window);
         usbDevice = std::make_unique<Gen2UsbDevice>(Gen2UsbDevice::Firmware::Bootloader);
         usbDevice->Bootloader().bootloaderAddress = BootloaderOffset;
     }
@@ -133,15 +129,15 @@ public:
     void Connect()
     {
         if (link == Link::Tcp)
-            net->Open();
+            window.Net().Open();
         else
             usbDevice->Plug();
         Run().window->SetDialogs(&dialogs);
     }
 
-    WindowFixture& Run() { return link == Link::Tcp ? *net->run : *usbRun; }
-    MainWindowProbe& Probe() { return link == Link::Tcp ? *net->probe : *usbProbe; }
-    LogCapture& Log() { return link == Link::Tcp ? net->log : *usbLog; }
+    WindowFixture& Run() { return window.Run(); }
+    MainWindowProbe& Probe() { return window.Probe(); }
+    LogCapture& Log() { return window.Log(); }
     bool RunsBootloader()
     {
         return link == Link::Tcp ? netDevice->Runs() == SimNetDevice::Firmware::Bootloader
@@ -233,11 +229,8 @@ public:
 
     Link link;
     ScriptedDialogs dialogs;
-    std::unique_ptr<NetWindow> net;
+    LinkWindow window;
     SimNetDevice* netDevice = nullptr;
-    std::unique_ptr<LogCapture> usbLog;
-    std::unique_ptr<WindowFixture> usbRun;
-    std::unique_ptr<MainWindowProbe> usbProbe;
     std::unique_ptr<Gen2UsbDevice> usbDevice;
 };
 

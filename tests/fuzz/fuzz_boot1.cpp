@@ -24,6 +24,7 @@
 #include "tests/fuzz/FuzzApp.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/FirmwareFixture.h"
+#include "tests/support/UsbTestDevice.h"
 
 namespace {
 
@@ -39,19 +40,10 @@ struct Bench {
                                    cBootloader::FlashStart + 0x405, 0x0203, FirmwareFixture::May14th2024);
         if (!FirmwareFixture::SaveHex(path, cBootloader::FlashStart, image))
             qFatal("cannot write the image");
-        SimHidBus::Instance().Reset();
-        SimHidDeviceInfo info;
-        info.vendorId = cBootloader::VendorId;
-        info.productId = cBootloader::ProductId;
-        info.path = QByteArrayLiteral("sim-boot1");
-        info.serial = QStringLiteral("BOOT1");
-        info.manufacturer = QStringLiteral("Kavrin");
-        info.product = QStringLiteral("Kavrin bootloader");
-        busId = SimHidBus::Instance().Attach(info);
     }
     QTemporaryDir dir;
     QString path;
-    int busId = -1;
+    UsbTestDevice device{cBootloader::VendorId, cBootloader::ProductId, QStringLiteral("BOOT1")};
 };
 
 uint8_t Command(const QByteArray& written)
@@ -85,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             qFatal("the image was refused: %s", qPrintable(client.RefusalText()));
         client.TimeOut(); // finds and opens the device
         KV_FUZZ_CHECK(client.Connected());
-        bus.ClearWritten(bench.busId);
+        bus.ClearWritten(bench.device.id);
         if (started)
             client.StartUpdate();
 
@@ -93,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         while (pos < size) {
             const size_t n = data[pos++] % (HidReport::ReadSize + 1);
             const size_t have = size - pos < n ? size - pos : n;
-            bus.PushInput(bench.busId, QByteArray(reinterpret_cast<const char*>(data + pos), int(have)));
+            bench.device.Send(QByteArray(reinterpret_cast<const char*>(data + pos), int(have)));
             pos += have;
             client.TimeOut();
             // The boxes come after the tick that asked for them.
@@ -104,14 +96,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
         bool erasedOrWritten = false;
         bool checksumAsked = false;
-        for (const QByteArray& w : bus.Written(bench.busId)) {
+        for (const QByteArray& w : bench.device.Written()) {
             const uint8_t cmd = Command(w);
             erasedOrWritten = erasedOrWritten || cmd == cBootloader::cmdERASE || cmd == cBootloader::cmdWRITE;
             checksumAsked = checksumAsked || cmd == cBootloader::cmdCHECKSUM;
         }
         KV_FUZZ_CHECK(started || !erasedOrWritten);
         KV_FUZZ_CHECK(!succeeded || (started && checksumAsked));
-        bus.ClearWritten(bench.busId);
+        bus.ClearWritten(bench.device.id);
     }
     // What the client did not read goes with its handle.
     return 0;
