@@ -17,8 +17,10 @@ class Gen1ApplicationModel : public ApplicationModel {
 public:
     static constexpr int DefaultLivePeriodMs = 250;
     // A day goes out one message at a time, this far apart, so that the
-    // host's report buffer never overflows.
-    static constexpr int DayMessageGapMs = 10;
+    // host's report buffer never overflows: 64 reports are some nine
+    // messages, so the host may fall some 250 ms behind (10 ms was too
+    // little for a sanitizer build on a busy machine).
+    static constexpr int DayMessageGapMs = 30;
 
     explicit Gen1ApplicationModel(QObject* parent = nullptr);
 

@@ -45,9 +45,10 @@ template <typename Model> struct UsbHistory {
     bool Settle()
     {
         // A first-generation device sends its day by itself, one message
-        // after another: the bus can be empty between two of them.
+        // after another: the bus can be empty between two of them. The
+        // first drain makes sure the request has reached the device.
         if constexpr (std::is_same_v<Model, Gen1ApplicationModel>) {
-            if (!QTest::qWaitFor([this] { return !model().SendingDay(); }, 30000))
+            if (!Drain(probe, *device) || !QTest::qWaitFor([this] { return !model().SendingDay(); }, 30000))
                 return false;
         }
         int before = -1;
