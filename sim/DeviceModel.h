@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 #include <QByteArray>
@@ -64,6 +65,8 @@ public:
     // A fault on this command has messages left to spoil (it may still be
     // waiting for its turn).
     bool FaultPending(uint8_t cmd) const;
+    // Its HID front end tells how many reports wait unread at the host.
+    void SetHostBacklog(std::function<int()> backlog) { hostBacklog = std::move(backlog); }
 
 signals:
     void Outgoing(const SimOutgoing& message);
@@ -81,12 +84,15 @@ protected:
     virtual Reply Answer(uint8_t cmd, const QByteArray& payload) = 0;
     // For messages the device sends by itself; they meet the faults of their command too.
     void SendUnsolicited(uint8_t cmd, const QByteArray& payload);
+    // Reports waiting unread at the host; 0 without a HID front end.
+    int HostBacklog() const { return hostBacklog ? hostBacklog() : 0; }
 
 private:
     void Send(uint8_t cmd, QByteArray payload, int delayMs);
 
     QVector<SimMessage> received;
     std::map<uint8_t, SimFault> faults;
+    std::function<int()> hostBacklog;
     int powerCycle = 0;
     int replyDelayMs = 0;
 };

@@ -17,6 +17,8 @@ Gen1ApplicationModel::Gen1ApplicationModel(QObject* parent)
             dayTimer.stop();
             return;
         }
+        if (HostBacklog() > HostRoom)
+            return;
         const SimMessage next = dayLeft.takeFirst();
         SendUnsolicited(next.cmd, next.payload);
     });

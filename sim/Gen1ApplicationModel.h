@@ -16,11 +16,12 @@ class Gen1ApplicationModel : public ApplicationModel {
 
 public:
     static constexpr int DefaultLivePeriodMs = 250;
-    // A day goes out one message at a time, this far apart, so that the
-    // host's report buffer never overflows: 64 reports are some nine
-    // messages, so the host may fall some 250 ms behind (10 ms was too
-    // little for a sanitizer build on a busy machine).
-    static constexpr int DayMessageGapMs = 30;
+    // A day goes out one message at a time, this far apart, and a message
+    // waits while the host has more than HostRoom reports unread: its
+    // buffer holds 64, and a host slower than the device must not lose
+    // part of the day.
+    static constexpr int DayMessageGapMs = 10;
+    static constexpr int HostRoom = 32;
 
     explicit Gen1ApplicationModel(QObject* parent = nullptr);
 

@@ -34,16 +34,19 @@ HidFrontEnd::HidFrontEnd(DeviceModel& deviceModel, QObject* parent) : QObject(pa
     info.manufacturer = model.UsbManufacturer();
     info.product = model.UsbProduct();
     connect(&model, &DeviceModel::Outgoing, this, &HidFrontEnd::Deliver);
+    model.SetHostBacklog([this] { return Plugged() ? SimHidBus::Instance().PendingInput(busId) : 0; });
 }
 
 HidFrontEnd::HidFrontEnd(DeviceModel& deviceModel, const SimHidDeviceInfo& deviceInfo, QObject* parent)
     : QObject(parent), model(deviceModel), info(deviceInfo)
 {
     connect(&model, &DeviceModel::Outgoing, this, &HidFrontEnd::Deliver);
+    model.SetHostBacklog([this] { return Plugged() ? SimHidBus::Instance().PendingInput(busId) : 0; });
 }
 
 HidFrontEnd::~HidFrontEnd()
 {
+    model.SetHostBacklog({});
     Unplug();
 }
 

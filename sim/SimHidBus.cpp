@@ -63,12 +63,8 @@ bool SimHidBus::Attached(int id) const
 void SimHidBus::PushInput(int id, const QByteArray& report)
 {
     Device* d = Find(id);
-    if (d == nullptr || !d->attached || d->handles == 0)
+    if (d == nullptr || !d->attached || d->handles == 0 || d->input.size() >= InputCapacity)
         return;
-    if (d->input.size() >= InputCapacity) {
-        ++d->dropped;
-        return;
-    }
     d->input.push_back(report);
 }
 
@@ -129,12 +125,6 @@ int SimHidBus::OpenCalls(int id) const
 {
     const Device* d = Find(id);
     return d == nullptr ? 0 : d->opens;
-}
-
-int SimHidBus::DroppedInput(int id) const
-{
-    const Device* d = Find(id);
-    return d == nullptr ? 0 : d->dropped;
 }
 
 int SimHidBus::ReadCalls(int id) const

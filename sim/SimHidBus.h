@@ -58,9 +58,6 @@ public:
     // The device sends one input report (as read: no report number).
     void PushInput(int id, const QByteArray& report);
     int PendingInput(int id) const;
-    // Input reports dropped because 64 were already waiting: the host read
-    // too slowly for what the device sent.
-    int DroppedInput(int id) const;
     // Every report the host wrote to the device, as written, oldest first.
     QVector<QByteArray> Written(int id) const;
     void ClearWritten(int id);
@@ -109,7 +106,6 @@ private:
         int opens = 0;
         int reads = 0;
         int writes = 0;
-        int dropped = 0;
     };
 
     SimHidBus() = default;

@@ -20,7 +20,6 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/HidFrontEnd.h"
 #include "sim/SimFault.h"
-#include "sim/SimHidBus.h"
 #include "sim/SimRecords.h"
 #include "sim/net/SimNetDevice.h"
 #include "tests/faults/LinkWindow.h"
@@ -225,9 +224,6 @@ public:
             front->Plug();
     }
     bool Plugged() const { return link == Link::Tcp || front->Plugged(); }
-    // Reports the device sent that never reached the window, because the
-    // window read too slowly to keep 64 or fewer waiting (a busy machine).
-    int DroppedReports() const { return link == Link::Tcp ? 0 : SimHidBus::Instance().DroppedInput(front->BusId()); }
 
     // The user commits a new threshold through its control; the value is one
     // that the device does not hold yet.

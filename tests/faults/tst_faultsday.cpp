@@ -174,17 +174,9 @@ void tst_faultsday::Run()
     QVERIFY(bench.Settled(-1, Patience));
     QVERIFY2(watch.LongestGapMs() < 5000, qPrintable(QString::number(watch.LongestGapMs())));
 
-    // The user asks again and gets the whole day. A first-generation device
-    // sends its day by itself; on a machine too busy for the window to keep
-    // up, the bus drops reports as the kernel would, and the user asks once
-    // more. A day lost with nothing dropped fails at once.
-    for (int ask = 0; ask < 3; ++ask) {
-        const int dropped = bench.DroppedReports();
-        Click(bench.Run(), "pushButtonHistory");
-        if (QTest::qWaitFor([&] { return WholeDayShown(bench); }, Patience) || bench.DroppedReports() == dropped)
-            break;
-    }
-    QVERIFY2(WholeDayShown(bench), qPrintable(LoggedDayCommands(bench.Model())));
+    // The user asks again and gets the whole day.
+    Click(bench.Run(), "pushButtonHistory");
+    QTRY_VERIFY2_WITH_TIMEOUT(WholeDayShown(bench), qPrintable(LoggedDayCommands(bench.Model())), Patience);
     QTRY_VERIFY_WITH_TIMEOUT(ExportEnabled(bench.Run()), Patience);
 
     // And the user's next edit reaches the device, with nothing else written.

@@ -240,7 +240,6 @@ void tst_simhidbus::inputIsKeptOnlyWhileOpenAndUpTo64Reports()
     for (int i = 0; i < 70; ++i)
         bus.PushInput(a, QByteArray(64, char(i)));
     QCOMPARE(bus.PendingInput(a), 64);
-    QCOMPARE(bus.DroppedInput(a), 6);
     unsigned char buffer[65] = {};
     QCOMPARE(hid_read(dev, buffer, sizeof buffer), 64);
     QCOMPARE(int(buffer[0]), 0); // the oldest are kept, the newest dropped

@@ -39,6 +39,7 @@ private slots:
     void replyDelayHoldsBackEveryReply();
     void liveValuesMoveAndFollowTheThresholds();
     void gen1SendsLiveRecordsByItselfAfterEnabling();
+    void gen1DayWaitsForRoomAtTheHost();
 
 private:
     static std::unique_ptr<ApplicationModel> Make(int generation);
@@ -547,6 +548,26 @@ void tst_simmodels::gen1SendsLiveRecordsByItselfAfterEnabling()
     gen1.PoweredUp();
     QVERIFY(!gen1.LiveMode());
     QCOMPARE(gen1.ReceivedCount(CmdGetLiveValues), 0);
+}
+
+void tst_simmodels::gen1DayWaitsForRoomAtTheHost()
+{
+    Gen1ApplicationModel gen1;
+    int backlog = Gen1ApplicationModel::HostRoom + 1;
+    gen1.SetHostBacklog([&] { return backlog; });
+    int blocks = 0;
+    connect(&gen1, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) {
+        if (o.message.cmd == CmdGraphSamples)
+            ++blocks;
+    });
+    gen1.Receive(CmdGetSampleToDay, QByteArray());
+    QVERIFY(gen1.SendingDay());
+    QTest::qWait(10 * Gen1ApplicationModel::DayMessageGapMs);
+    QCOMPARE(blocks, 0);
+    QVERIFY(gen1.SendingDay());
+    backlog = Gen1ApplicationModel::HostRoom;
+    QTRY_VERIFY_WITH_TIMEOUT(!gen1.SendingDay(), 5000);
+    QCOMPARE(blocks, 24);
 }
 
 QTEST_GUILESS_MAIN(tst_simmodels)
