@@ -7,7 +7,6 @@
 
 #include <hidapi.h>
 
-#include "app/UserDialogs.h"
 #include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
@@ -16,6 +15,7 @@
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
 #include "widgets/UIControls.h"
+#include "widgets/UserDialogs.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QStringList>
 #include <QTranslator>
 
+#include "graph/LoggedDayDownload.h"
 #include "link/ConnectionKind.h"
 #include "link/DiscoveryDatagram.h"
-#include "link/LoggedDayDownload.h"
 #include "link/Records.h"
 
 class QComboBox;
@@ -224,16 +224,17 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
-    // The states and hand-overs of the firmware update and the logged-day
-    // download (link/MainWindowLinks.cpp).
+    // The firmware update as the supervision and the dispatcher see it: its
+    // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
-    void StartPreparedUpdate();
-    void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
     // A lost or changed link ends a second-generation update it carried.
     void EndUpdateOnLinkChange(ConnectionKind kind);
+    // The update's hand-overs (app/MainWindowFirmwareSlots.cpp): a prepared
+    // second-generation image starts once its bootloader has connected, and
+    // the updated device restarts after the success box.
+    void StartPreparedUpdate();
     void RestartUpdatedDevice();
     // The first generation's update of the firmware group: prepare the file,
     // then start the engine once the application was told to restart.
@@ -312,7 +313,7 @@ private:
 
     // The history page's logged days: asking for a day, export, print and
     // delete (app/MainWindowHistory.cpp); their replies come through
-    // ProcessLoggedDayReply and ProcessDeleteReply (link/MainWindowLoggedDay.cpp).
+    // ProcessLoggedDayReply and ProcessDeleteReply (app/MainWindowLoggedDay.cpp).
 private slots:
     void on_pushButtonHistory_clicked();
     void on_comboBoxLogData_currentIndexChanged(int index);
@@ -338,6 +339,8 @@ private:
     void TakeSampleDay(const uint8_t* data, uint size);
     void TakeGraphLegend(const uint8_t* data, uint size);
     void TakeGraphSamples(const uint8_t* data, uint size);
+    void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
     void TakeSampleFileReply(uint cmd, const uint8_t* data, uint size);
 
     LoggedDayDownload Download;

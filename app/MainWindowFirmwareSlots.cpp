@@ -2,13 +2,14 @@
 
 #include <QMessageBox>
 
-#include "app/UserDialogs.h"
 #include "firmware/FwMessage.h"
+#include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
 #include "link/Commands.h"
 #include "link/cApplication.h"
 #include "link/cTcpClient.h"
+#include "widgets/UserDialogs.h"
 
 // Nothing is read yet: the update button prepares the file it names, so a
 // cancelled dialog leaves no file and the button warns.
@@ -47,6 +48,37 @@ void MainWindow::on_pushButtonUpdateFirmware_clicked()
     }
     // The prepared image starts by itself once the bootloader connects.
     StoreMsgInTxBuff(CmdStartBootloader, nullptr, 0, false);
+    if (links.tcpConnected)
+        TcpLink->disconnectFromHost(500);
+}
+
+bool MainWindow::PrepareGen1Update(const QString& fileName)
+{
+    return UsbBootGen1->OpenFile(fileName);
+}
+
+// The engine waits for its bootloader to appear when the application is still
+// running; it has just been sent 7.
+void MainWindow::StartGen1Update()
+{
+    UsbBootGen1->StartUpdate();
+}
+
+// A second-generation bootloader has come up: an image that was prepared
+// and not yet sent starts now.
+void MainWindow::StartPreparedUpdate()
+{
+    if (FwUpdate->FileOpened())
+        FwUpdate->StartUpdate();
+}
+
+// After the success box of a second-generation update: the device starts its
+// new application, and a TCP link makes way for the reconnect.
+void MainWindow::RestartUpdatedDevice()
+{
+    const LinkStates links = CurrentLinks();
+    if (links.usbBootloaderGen2 || links.tcpBootloader)
+        StoreMsgInTxBuff(CmdReboot, nullptr, 0, false);
     if (links.tcpConnected)
         TcpLink->disconnectFromHost(500);
 }

@@ -6,10 +6,10 @@
 
 #include <qcustomplot.h>
 
-#include "app/UserDialogs.h"
 #include "forms/Forms.h"
+#include "graph/LoggedDay.h"
 #include "link/Commands.h"
-#include "link/LoggedDay.h"
+#include "widgets/UserDialogs.h"
 
 // A new request empties the graph first, so the day shown is always the one
 // asked for last.

@@ -11,8 +11,8 @@
 #include <QWheelEvent>
 #include <QtDebug>
 
+#include "graph/LoggedDay.h"
 #include "link/LogText.h"
-#include "link/LoggedDay.h"
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include <QTimer>
-#include <QtDebug>
 
 #include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
@@ -32,14 +31,6 @@ bool MainWindow::FirmwareUpdateRunning() const
 bool MainWindow::Gen1BootloaderUpdateRunning() const
 {
     return UsbBootGen1->UpdateRunning();
-}
-
-// A second-generation bootloader has come up: an image that was prepared
-// and not yet sent starts now.
-void MainWindow::StartPreparedUpdate()
-{
-    if (FwUpdate->FileOpened())
-        FwUpdate->StartUpdate();
 }
 
 // Only a second-generation bootloader carries an update; any other outcome of
@@ -75,25 +66,4 @@ void MainWindow::ProcessUpdateReply(uint cmd, const uint8_t* data, uint size)
         if (action.restartAfterBox)
             RestartUpdatedDevice();
     });
-}
-
-void MainWindow::RestartUpdatedDevice()
-{
-    const LinkStates links = CurrentLinks();
-    if (links.usbBootloaderGen2 || links.tcpBootloader)
-        StoreMsgInTxBuff(CmdReboot, nullptr, 0, false);
-    if (links.tcpConnected)
-        TcpLink->disconnectFromHost(500);
-}
-
-bool MainWindow::PrepareGen1Update(const QString& fileName)
-{
-    return UsbBootGen1->OpenFile(fileName);
-}
-
-// The engine waits for its bootloader to appear when the application is still
-// running; it has just been sent 7.
-void MainWindow::StartGen1Update()
-{
-    UsbBootGen1->StartUpdate();
 }

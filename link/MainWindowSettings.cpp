@@ -5,11 +5,11 @@
 #include <QSaveFile>
 #include <QtDebug>
 
-#include "app/UserDialogs.h"
 #include "forms/Forms.h"
 #include "link/Commands.h"
 #include "link/LogText.h"
 #include "link/SettingsFile.h"
+#include "widgets/UserDialogs.h"
 
 // Settings files and the default restores act on the working records only;
 // the write-back tick sends whatever they changed, and its re-reads bring the

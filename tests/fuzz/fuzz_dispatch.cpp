@@ -17,12 +17,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/UserDialogs.h"
 #include "tests/fuzz/DispatchInput.h"
 #include "tests/fuzz/FuzzApp.h"
 #include "tests/fuzz/FuzzCheck.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
+#include "widgets/UserDialogs.h"
 
 namespace {
 

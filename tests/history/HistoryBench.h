@@ -10,11 +10,11 @@
 
 #include <qcustomplot.h>
 
-#include "app/UserDialogs.h"
 #include "graph/QSoundPressureGraph.h"
 #include "link/Commands.h"
 #include "sim/DeviceModel.h"
 #include "tests/support/WindowFixture.h"
+#include "widgets/UserDialogs.h"
 
 // Answers the window's dialogs: the save dialog with a chosen name, message
 // boxes by noting them, the print preview by printing into a PDF file on a

@@ -8,7 +8,7 @@
 #include <QStringList>
 #include <QVector>
 
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 // Answers the window's dialogs from lists the test fills, in order, and
 // keeps what each dialog was opened with. A file dialog with no answer left

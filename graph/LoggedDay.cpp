@@ -1,4 +1,4 @@
-#include "link/LoggedDay.h"
+#include "graph/LoggedDay.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "link/LoggedDayDownload.h"
+#include "graph/LoggedDayDownload.h"
 
 void LoggedDayDownload::AskedDay(int on)
 {

@@ -1,4 +1,4 @@
-#include "app/UserDialogs.h"
+#include "widgets/UserDialogs.h"
 
 #include <QFileDialog>
 #include <QPrintPreviewDialog>

@@ -8,15 +8,15 @@
 #include <QVariant>
 #include <QtDebug>
 
-#include "app/UserDialogs.h"
 #include "forms/Forms.h"
 #include "graph/GraphRecords.h"
+#include "graph/LoggedDay.h"
 #include "link/Bcd.h"
 #include "link/Commands.h"
-#include "link/LoggedDay.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
+#include "widgets/UserDialogs.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QtTest>
 
-#include "link/LoggedDay.h"
-#include "link/LoggedDayDownload.h"
+#include "graph/LoggedDay.h"
+#include "graph/LoggedDayDownload.h"
 
 namespace {
 
