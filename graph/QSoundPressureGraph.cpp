@@ -36,19 +36,19 @@ const double kNotch = 120.0; // one notch of a standard wheel
 
 } // namespace
 
-QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent), mDate(QDate::currentDate())
+QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent), date(QDate::currentDate())
 {
     installEventFilter(this);
 
     connect(xAxis, qOverload<const QCPRange&>(&QCPAxis::rangeChanged), this, &QSoundPressureGraph::xAxisScaleChanged);
     connect(this, &QCustomPlot::plottableClick, this, &QSoundPressureGraph::graphClicked);
 
-    mClickLabel = new QCPItemText(this);
-    mClickLabel->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
-    mClickLabel->position->setType(QCPItemPosition::ptAxisRectRatio);
-    mClickLabel->position->setCoords(0.95, 0);
-    mClickLabel->setText("INIT");
-    mClickLabel->setFont(QFont(font().family(), 12));
+    clickLabel = new QCPItemText(this);
+    clickLabel->setPositionAlignment(Qt::AlignRight | Qt::AlignTop);
+    clickLabel->position->setType(QCPItemPosition::ptAxisRectRatio);
+    clickLabel->position->setCoords(0.95, 0);
+    clickLabel->setText("INIT");
+    clickLabel->setFont(QFont(font().family(), 12));
 
     xAxis->setLabel(tr("Time"));
     // The keys are minutes read as seconds, so "%m:%s" prints hours:minutes.
@@ -82,38 +82,38 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
     legend->setWrap(6);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 
-    mTitle = new QCPTextElement(this, tr("No date selected"), QFont("Arial", 10, QFont::Bold));
+    title = new QCPTextElement(this, tr("No date selected"), QFont("Arial", 10, QFont::Bold));
     plotLayout()->insertRow(0);
-    plotLayout()->addElement(0, 0, mTitle);
+    plotLayout()->addElement(0, 0, title);
 
     replot();
 
-    mKeys.resize(MinutesPerDay);
+    keys.resize(MinutesPerDay);
     for (int i = 0; i < MinutesPerDay; ++i)
-        mKeys[i] = i;
-    for (QVector<double>& values : mValues)
-        values.fill(0.0, MinutesPerDay);
+        keys[i] = i;
+    for (QVector<double>& series : values)
+        series.fill(0.0, MinutesPerDay);
 }
 
 QSoundPressureGraph::~QSoundPressureGraph()
 {
     // Takes itself out of the plot layout.
-    delete mTitle;
+    delete title;
 }
 
 QVector<double> QSoundPressureGraph::Values(int series) const
 {
     if (series < 0 || series >= SeriesCount)
         return {};
-    return mValues[size_t(series)];
+    return values[size_t(series)];
 }
 
 void QSoundPressureGraph::SetGraphLegend(const GraphLegendRecord& record)
 {
-    mDate = QDate(record.year, record.month, record.day);
+    date = QDate(record.year, record.month, record.day);
     // The installer reads the day in the language of the PC, whatever language
     // the tool shows.
-    mTitle->setText(QLocale::system().toString(mDate, "dddd, d MMMM yyyy"));
+    title->setText(QLocale::system().toString(date, "dddd, d MMMM yyyy"));
 
     for (int d = 0; d < 3; ++d) {
         const GraphLegendDisplay& display = record.display[d];
@@ -154,11 +154,11 @@ void QSoundPressureGraph::AddGraphSamples(const GraphHourBlock& block)
     for (int m = 0; m < 60; ++m) {
         const int i = first + m;
         for (int d = 0; d < 3; ++d) {
-            mValues[size_t(2 * d)][i] = block.group[d].minute[m];
-            mValues[size_t(2 * d + 1)][i] = block.group[d].limit;
+            values[size_t(2 * d)][i] = block.group[d].minute[m];
+            values[size_t(2 * d + 1)][i] = block.group[d].limit;
         }
-        mValues[6][i] = block.group[GraphHourBlock::AverageA].minute[m];
-        mValues[7][i] = block.group[GraphHourBlock::AverageC].minute[m];
+        values[6][i] = block.group[GraphHourBlock::AverageA].minute[m];
+        values[7][i] = block.group[GraphHourBlock::AverageC].minute[m];
     }
     SetAllSeriesData();
 }
@@ -168,7 +168,7 @@ void QSoundPressureGraph::ClearGraph()
     for (int k = 0; k < SeriesCount; ++k)
         graph(k)->data()->clear();
 
-    mTitle->setText(tr("No data found"));
+    title->setText(tr("No data found"));
 
     graph(0)->setName(tr("Display 1"));
     emit Graph_1_NewLegendTitle("???");
@@ -180,47 +180,47 @@ void QSoundPressureGraph::ClearGraph()
     emit Graph_3_NewLegendTitle("???");
     graph(5)->setName(tr("Limit display 3"));
 
-    for (QVector<double>& values : mValues)
-        values.fill(0.0, MinutesPerDay);
+    for (QVector<double>& series : values)
+        series.fill(0.0, MinutesPerDay);
     SetAllSeriesData();
 
     xAxis->setRange(0, MinutesPerDay);
-    mZoomStep = mBottomZoomStep;
+    zoomStep = bottomZoomStep;
     replot();
 }
 
 bool QSoundPressureGraph::ExportGraphDataToCSV(QString fileName)
 {
-    if (mTrace)
+    if (trace)
         qDebug("customPlot->ExportGraphDataToCSV-> filename: %s", qUtf8Printable(EscapeLogText(fileName)));
 
     LoggedDay::CsvDay day;
-    day.date = mDate;
+    day.date = date;
     day.serialNumber = serialNumber;
-    day.installationDate = mInstallationDate;
-    day.company = mCompany;
-    day.contact = mContact;
-    day.phone = mPhone;
-    day.email = mEmail;
-    day.website = mWebsite;
-    day.address = mAddress;
-    day.town = mTown;
-    day.zipcode = mZipcode;
-    day.country = mCountry;
+    day.installationDate = installationDate;
+    day.company = company;
+    day.contact = contact;
+    day.phone = phone;
+    day.email = email;
+    day.website = website;
+    day.address = address;
+    day.town = town;
+    day.zipcode = zipcode;
+    day.country = country;
     for (int k = 0; k < SeriesCount; ++k)
-        day.values[size_t(k)] = mValues[size_t(k)];
+        day.values[size_t(k)] = values[size_t(k)];
 
     // A file is replaced only once the whole day is on disk, so a full disk
     // never leaves half a report behind.
     QSaveFile file(fileName);
     if (fileName.isEmpty() || !file.open(QIODevice::WriteOnly)) {
-        if (mTrace)
+        if (trace)
             qDebug("customPlot->ExportGraphDataToCSV-> write failed!");
         return false;
     }
     const QByteArray text = LoggedDay::CsvText(day);
     if (file.write(text) != text.size() || !file.commit()) {
-        if (mTrace)
+        if (trace)
             qDebug("customPlot->ExportGraphDataToCSV-> write failed: %s",
                    qUtf8Printable(EscapeLogText(file.errorString())));
         return false;
@@ -231,7 +231,7 @@ bool QSoundPressureGraph::ExportGraphDataToCSV(QString fileName)
 void QSoundPressureGraph::SetAllSeriesData()
 {
     for (int k = 0; k < SeriesCount; ++k)
-        graph(k)->setData(mKeys, mValues[size_t(k)], true);
+        graph(k)->setData(keys, values[size_t(k)], true);
 }
 
 void QSoundPressureGraph::SetSeriesVisible(int first, int count, int state)
@@ -269,8 +269,8 @@ void QSoundPressureGraph::GraphAvgCweighted_Visible_Changed(int NewState)
 void QSoundPressureGraph::xAxisScaleChanged(QCPRange newRange)
 {
     // Any change of the time axis makes the shown point stale.
-    if (mClickLabel)
-        mClickLabel->setVisible(false);
+    if (clickLabel)
+        clickLabel->setVisible(false);
 
     const double day = MinutesPerDay;
     QCPRange range = newRange;
@@ -298,8 +298,8 @@ void QSoundPressureGraph::graphClicked(QCPAbstractPlottable* plottable, int data
     const int minute = int(data->dataMainKey(dataIndex));
     const QString time = QTime(0, 0).addSecs(60 * minute).toString("hh:mm");
     const QString level = QString::number(data->dataMainValue(dataIndex));
-    mClickLabel->setVisible(true);
-    mClickLabel->setText((tr("Time of day") + " %1, " + tr("level") + ": %2%3 ").arg(time, level, plottable->name()));
+    clickLabel->setVisible(true);
+    clickLabel->setText((tr("Time of day") + " %1, " + tr("level") + ": %2%3 ").arg(time, level, plottable->name()));
     replot();
 }
 
@@ -313,15 +313,15 @@ bool QSoundPressureGraph::eventFilter(QObject* object, QEvent* event)
     // The plot zooms by the vertical wheel delta; count the same delta, so a
     // sideways scroll neither zooms nor moves the counter.
     const QWheelEvent* wheel = static_cast<QWheelEvent*>(event);
-    const double x = mZoomStep + wheel->angleDelta().y() / kNotch;
-    if (x < mBottomZoomStep) {
-        mZoomStep = mBottomZoomStep;
+    const double x = zoomStep + wheel->angleDelta().y() / kNotch;
+    if (x < bottomZoomStep) {
+        zoomStep = bottomZoomStep;
         setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    } else if (x >= mTopZoomStep) {
-        mZoomStep = mTopZoomStep;
+    } else if (x >= topZoomStep) {
+        zoomStep = topZoomStep;
         setInteractions(QCP::iRangeDrag);
     } else {
-        mZoomStep = int(x);
+        zoomStep = int(x);
         setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
     }
     // Let the plot zoom, or not, by the interactions just set.

@@ -34,24 +34,24 @@ public:
     // the file could not be written (the reason is logged).
     bool ExportGraphDataToCSV(QString fileName);
 
-    QDate Date() const { return mDate; }
+    QDate Date() const { return date; }
 
     // The stored day, minute by minute, whatever is plotted or hidden.
-    const QVector<double>& Keys() const { return mKeys; }
+    const QVector<double>& Keys() const { return keys; }
     QVector<double> Values(int series) const;
-    int ZoomStep() const { return mZoomStep; }
+    int ZoomStep() const { return zoomStep; }
 
-    QString Contact() const { return mContact; }
-    QString Company() const { return mCompany; }
-    QString Address() const { return mAddress; }
-    QString Zipcode() const { return mZipcode; }
-    QString Town() const { return mTown; }
-    QString Country() const { return mCountry; }
-    QString Email() const { return mEmail; }
-    QString Website() const { return mWebsite; }
-    QString Phone() const { return mPhone; }
-    QString Fax() const { return mFax; }
-    QString InstallationDate() const { return mInstallationDate; }
+    QString Contact() const { return contact; }
+    QString Company() const { return company; }
+    QString Address() const { return address; }
+    QString Zipcode() const { return zipcode; }
+    QString Town() const { return town; }
+    QString Country() const { return country; }
+    QString Email() const { return email; }
+    QString Website() const { return website; }
+    QString Phone() const { return phone; }
+    QString Fax() const { return fax; }
+    QString InstallationDate() const { return installationDate; }
 
     // Written by the dispatcher on the serial-number reply; not shown here.
     QString serialNumber;
@@ -71,41 +71,41 @@ public slots:
     void graphClicked(QCPAbstractPlottable* plottable, int dataIndex);
     bool eventFilter(QObject* object, QEvent* event) override;
 
-    void setContact(QString value) { mContact = value; }
-    void setCompany(QString value) { mCompany = value; }
-    void setAddress(QString value) { mAddress = value; }
-    void setZipcode(QString value) { mZipcode = value; }
-    void setTown(QString value) { mTown = value; }
-    void setCountry(QString value) { mCountry = value; }
-    void setEmail(QString value) { mEmail = value; }
-    void setWebsite(QString value) { mWebsite = value; }
-    void setPhone(QString value) { mPhone = value; }
-    void setFax(QString value) { mFax = value; }
-    void setInstallationDate(QString value) { mInstallationDate = value; }
+    void setContact(QString value) { contact = value; }
+    void setCompany(QString value) { company = value; }
+    void setAddress(QString value) { address = value; }
+    void setZipcode(QString value) { zipcode = value; }
+    void setTown(QString value) { town = value; }
+    void setCountry(QString value) { country = value; }
+    void setEmail(QString value) { email = value; }
+    void setWebsite(QString value) { website = value; }
+    void setPhone(QString value) { phone = value; }
+    void setFax(QString value) { fax = value; }
+    void setInstallationDate(QString value) { installationDate = value; }
 
 private:
     void SetSeriesVisible(int first, int count, int state);
     void SetAllSeriesData();
 
-    QCPTextElement* mTitle = nullptr;
-    QVector<double> mKeys;
-    std::array<QVector<double>, SeriesCount> mValues;
-    const bool mTrace = true; // the export logs its file name and failures while set
-    QCPItemText* mClickLabel = nullptr;
-    int mZoomStep = 0;
-    const int mTopZoomStep = 15;
-    const int mBottomZoomStep = 0;
-    QDate mDate;
+    QCPTextElement* title = nullptr;
+    QVector<double> keys;
+    std::array<QVector<double>, SeriesCount> values;
+    const bool trace = true; // the export logs its file name and failures while set
+    QCPItemText* clickLabel = nullptr;
+    int zoomStep = 0;
+    const int topZoomStep = 15;
+    const int bottomZoomStep = 0;
+    QDate date;
 
-    QString mContact;
-    QString mCompany;
-    QString mAddress;
-    QString mZipcode;
-    QString mTown;
-    QString mCountry;
-    QString mEmail;
-    QString mWebsite;
-    QString mPhone;
-    QString mFax;
-    QString mInstallationDate;
+    QString contact;
+    QString company;
+    QString address;
+    QString zipcode;
+    QString town;
+    QString country;
+    QString email;
+    QString website;
+    QString phone;
+    QString fax;
+    QString installationDate;
 };

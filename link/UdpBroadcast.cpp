@@ -11,8 +11,8 @@
 #include "link/cTcpClient.h"
 
 UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
-    : QDialog(parent), ui(std::make_unique<Ui_UdpBroadcast>()), m_SearchTimer(nullptr), m_Socket(nullptr), m_Port(port),
-      m_DeviceName(QStringLiteral("none"))
+    : QDialog(parent), ui(std::make_unique<Ui_UdpBroadcast>()), searchTimer(nullptr), socket(nullptr), port(port),
+      deviceName(QStringLiteral("none"))
 {
     ui->setupUi(this);
     setWindowTitle(tr("Kavrin devices found"));
@@ -20,20 +20,19 @@ UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
                    & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
     setModal(true);
 
-    m_Socket = new QUdpSocket(this);
-    connect(m_Socket, &QUdpSocket::readyRead, this, &UdpBroadcast::readyRead);
+    socket = new QUdpSocket(this);
+    connect(socket, &QUdpSocket::readyRead, this, &UdpBroadcast::readyRead);
     // Devices answer the request's sender directly; others may broadcast to
     // the port. Bound to the any address both kinds arrive, and sharing lets
     // a device simulator on this machine listen on the same port.
-    if (!m_Socket->bind(QHostAddress::AnyIPv4, m_Port,
-                        QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
+    if (!socket->bind(QHostAddress::AnyIPv4, port, QAbstractSocket::ShareAddress | QAbstractSocket::ReuseAddressHint))
         qDebug().noquote() << QStringLiteral("UdpBroadcast::UdpBroadcast -> cannot bind port %1: %2")
-                                  .arg(m_Port)
-                                  .arg(EscapeLogText(m_Socket->errorString()));
+                                  .arg(port)
+                                  .arg(EscapeLogText(socket->errorString()));
 
-    m_SearchTimer = new QTimer(this);
-    m_SearchTimer->setObjectName(QStringLiteral("searchTimer"));
-    connect(m_SearchTimer, &QTimer::timeout, this, &UdpBroadcast::TimeOut);
+    searchTimer = new QTimer(this);
+    searchTimer->setObjectName(QStringLiteral("searchTimer"));
+    connect(searchTimer, &QTimer::timeout, this, &UdpBroadcast::TimeOut);
     ui->labelInfo->clear();
 }
 
@@ -41,27 +40,27 @@ UdpBroadcast::~UdpBroadcast() = default;
 
 void UdpBroadcast::SearchDevice()
 {
-    if (m_SearchTimer->isActive())
+    if (searchTimer->isActive())
         return;
     ui->comboBoxFoundDevices->clear();
-    m_Devices.clear();
-    m_DevicesDroppedLogged = false;
-    m_Networks = Discovery::AttachedNetworks();
+    devices.clear();
+    devicesDroppedLogged = false;
+    networks = Discovery::AttachedNetworks();
     // Whatever arrived before this request answers no part of it. Under a
     // flood this would never end; past the bound the rest is read as replies,
     // which still have to be well-formed ones.
-    for (int n = 0; n < DatagramsPerNotice && m_Socket->hasPendingDatagrams(); ++n)
-        m_Socket->receiveDatagram(0);
+    for (int n = 0; n < DatagramsPerNotice && socket->hasPendingDatagrams(); ++n)
+        socket->receiveDatagram(0);
 
     const QByteArray request = Discovery::DiscoveryRequest();
-    const bool sent = m_Socket->writeDatagram(request, QHostAddress::Broadcast, m_Port) == request.size();
+    const bool sent = socket->writeDatagram(request, QHostAddress::Broadcast, port) == request.size();
     // Searching repeats every second while nobody answers; one line tells a
     // network that takes no broadcast, not one per search.
-    if (!sent && !m_SendFailed)
+    if (!sent && !sendFailed)
         qDebug().noquote() << QStringLiteral("UdpBroadcast::SearchDevice -> request not sent: %1")
-                                  .arg(EscapeLogText(m_Socket->errorString()));
-    m_SendFailed = !sent;
-    m_SearchTimer->start(m_SearchDelay);
+                                  .arg(EscapeLogText(socket->errorString()));
+    sendFailed = !sent;
+    searchTimer->start(searchDelay);
 }
 
 void UdpBroadcast::readyRead()
@@ -71,9 +70,9 @@ void UdpBroadcast::readyRead()
     // read re-arms the socket's notice, so the socket announces the rest by
     // itself as long as anything waits. Read one byte past a reply's size:
     // enough to tell a longer datagram, never a big buffer for one.
-    for (int n = 0; n < DatagramsPerNotice && m_Socket->hasPendingDatagrams(); ++n) {
-        const QNetworkDatagram datagram = m_Socket->receiveDatagram(Discovery::ReplySize + 1);
-        if (!m_SearchTimer->isActive())
+    for (int n = 0; n < DatagramsPerNotice && socket->hasPendingDatagrams(); ++n) {
+        const QNetworkDatagram datagram = socket->receiveDatagram(Discovery::ReplySize + 1);
+        if (!searchTimer->isActive())
             continue;
         TakeReply(datagram.data(), datagram.senderAddress());
     }
@@ -84,31 +83,31 @@ void UdpBroadcast::TakeReply(const QByteArray& datagram, const QHostAddress& sen
     // Our own request loops back as a broadcast; at 4 bytes the size check
     // drops it with every other datagram that is not a reply.
     const std::optional<Discovery::DiscoveryReply> reply = Discovery::ParseDiscoveryReply(datagram);
-    if (!reply || !reply->Matches(m_DeviceName))
+    if (!reply || !reply->Matches(deviceName))
         return;
-    if (!Discovery::SenderAccepted(sender, m_Networks))
+    if (!Discovery::SenderAccepted(sender, networks))
         return;
-    for (const FoundDevice& device : qAsConst(m_Devices)) {
+    for (const FoundDevice& device : qAsConst(devices)) {
         if (device.mac == reply->mac)
             return;
     }
-    if (m_Devices.size() >= MaxDevices) {
-        if (!m_DevicesDroppedLogged)
+    if (devices.size() >= MaxDevices) {
+        if (!devicesDroppedLogged)
             qDebug().noquote() << QStringLiteral("UdpBroadcast::readyRead -> more than %1 devices answered, the "
                                                  "others are not listed")
                                       .arg(MaxDevices);
-        m_DevicesDroppedLogged = true;
+        devicesDroppedLogged = true;
         return;
     }
     const FoundDevice device{sender.toString(), reply->mac};
-    m_Devices.append(device);
+    devices.append(device);
     ui->comboBoxFoundDevices->addItem(QStringLiteral("IP: ") + device.address + QStringLiteral(", MAC: ") + device.mac,
                                       device.address);
 }
 
 void UdpBroadcast::TimeOut()
 {
-    m_SearchTimer->stop();
+    searchTimer->stop();
     emit SearchTimeOut();
 }
 
@@ -116,9 +115,9 @@ void UdpBroadcast::on_pushButtonConnect_clicked()
 {
     ui->labelInfo->clear();
     const int row = ui->comboBoxFoundDevices->currentIndex();
-    if (row < 0 || row >= m_Devices.size())
+    if (row < 0 || row >= devices.size())
         return;
-    emit connectToServer(m_Devices.at(row).address, cTcpClient::DefaultPort);
+    emit connectToServer(devices.at(row).address, cTcpClient::DefaultPort);
 }
 
 void UdpBroadcast::on_pushButtonCancel_clicked()
@@ -135,6 +134,6 @@ void UdpBroadcast::setErrorInfo(QString info)
 
 void UdpBroadcast::SearchDeviceOnDisconnected()
 {
-    m_SearchTimer->stop();
+    searchTimer->stop();
     SearchDevice();
 }

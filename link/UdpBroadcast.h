@@ -53,16 +53,16 @@ public:
     explicit UdpBroadcast(QWidget* parent = nullptr, quint16 port = Discovery::Port);
     ~UdpBroadcast() override;
 
-    QString DeviceName() const { return m_DeviceName; }
-    void setDeviceName(const QString& name) { m_DeviceName = name; }
-    int DevicesFound() const { return m_Devices.size(); }
-    int SearchDelay() const { return m_SearchDelay; }
-    void setSearchDelay(int ms) { m_SearchDelay = ms; }
-    quint16 Port() const { return m_Port; }
+    QString DeviceName() const { return deviceName; }
+    void setDeviceName(const QString& name) { deviceName = name; }
+    int DevicesFound() const { return devices.size(); }
+    int SearchDelay() const { return searchDelay; }
+    void setSearchDelay(int ms) { searchDelay = ms; }
+    quint16 Port() const { return port; }
 
     // The devices of the current (or last) search in order of arrival; kept
     // until the next search starts.
-    const QVector<FoundDevice>& Devices() const { return m_Devices; }
+    const QVector<FoundDevice>& Devices() const { return devices; }
 
     void SearchDevice();
 
@@ -82,13 +82,13 @@ private:
     void TakeReply(const QByteArray& datagram, const QHostAddress& sender);
 
     std::unique_ptr<Ui_UdpBroadcast> ui;
-    QTimer* m_SearchTimer;
-    QUdpSocket* m_Socket;
-    quint16 m_Port;
-    QVector<FoundDevice> m_Devices;
-    QString m_DeviceName;
-    int m_SearchDelay = DefaultSearchDelay;
-    QList<QNetworkAddressEntry> m_Networks;
-    bool m_SendFailed = false;
-    bool m_DevicesDroppedLogged = false;
+    QTimer* searchTimer;
+    QUdpSocket* socket;
+    quint16 port;
+    QVector<FoundDevice> devices;
+    QString deviceName;
+    int searchDelay = DefaultSearchDelay;
+    QList<QNetworkAddressEntry> networks;
+    bool sendFailed = false;
+    bool devicesDroppedLogged = false;
 };

@@ -36,13 +36,13 @@ public:
     explicit cTcpClient(QObject* parent = nullptr);
     ~cTcpClient() override;
 
-    bool BootloaderConnected() const { return m_BootloaderConnected; }
+    bool BootloaderConnected() const { return bootloaderConnected; }
     void setBootloaderConnected(bool on);
-    bool ApplicationConnected() const { return m_ApplicationConnected; }
+    bool ApplicationConnected() const { return applicationConnected; }
     void setApplicationConnected(bool on);
-    QString Hostname() const { return m_Hostname; }
-    ushort Port() const { return m_Port; }
-    bool Connected() const { return m_Connected; }
+    QString Hostname() const { return hostname; }
+    ushort Port() const { return port; }
+    bool Connected() const { return connected; }
     // A connection was asked for and is not up yet (host lookup or the
     // handshake); false once it is up, has failed or was aborted.
     bool Connecting() const;
@@ -81,21 +81,21 @@ private:
     void TcpWriteNextMsg();
     void AbortConnection();
 
-    QTimer* m_ServiceTimer;
-    QTimer* m_SaveTimer;
-    QTimer* m_PollTimer;
-    QTimer* m_ReplyWatchdog;
-    QTimer* m_DelayTimer;
-    QString m_Hostname;
-    ushort m_Port;
-    bool m_Connected = false;
-    bool m_ApplicationConnected = false;
-    bool m_BootloaderConnected = false;
-    bool m_Waiting = false;
-    uint8_t m_InFlightCommand = 0;
-    bool m_ShortHeaderLogged = false;
-    bool m_QueueFullLogged = false; // until the queue has emptied again
-    QTcpSocket* m_Socket;
-    QByteArray m_RxBuffer;
-    QList<QByteArray> m_TxQueue;
+    QTimer* serviceTimer;
+    QTimer* saveTimer;
+    QTimer* pollTimer;
+    QTimer* replyWatchdog;
+    QTimer* delayTimer;
+    QString hostname;
+    ushort port;
+    bool connected = false;
+    bool applicationConnected = false;
+    bool bootloaderConnected = false;
+    bool waiting = false;
+    uint8_t inFlightCommand = 0;
+    bool shortHeaderLogged = false;
+    bool queueFullLogged = false; // until the queue has emptied again
+    QTcpSocket* socket;
+    QByteArray rxBuffer;
+    QList<QByteArray> txQueue;
 };
