@@ -26,7 +26,8 @@
 // A fault that refuses a command answers it with the status Refused in place
 // of whatever the model would have done with it.
 // Subclasses answer with Answer(): the application models and the mkII
-// bootloader; the first-generation bootloader of later work fits the same shape.
+// bootloader. The first-generation bootloader speaks its own report protocol,
+// not these messages, and sits on the bus by itself (Gen1BootloaderModel).
 class DeviceModel : public QObject {
     Q_OBJECT
 
