@@ -61,7 +61,26 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     // The catalogue is in place before any combo box is filled, so the
     // fillers already write the chosen language.
     InitLanguage();
+    ReadSwitches(arguments);
 
+    // The links start scanning now, but no device notice is handled before
+    // the event loop runs.
+    CreateGen1Bootloader();
+    CreateApplicationLink(UsbAppGen1, PidApplicationGen1);
+    CreateGen2Bootloader();
+    CreateApplicationLink(UsbAppGen2, PidApplicationGen2);
+    CreateUpdater();
+    // The first broadcast leaves now, before the window is shown.
+    CreateDeviceSearch(discoveryPort);
+    CreateTcpLink();
+
+    WireWindow();
+    ComposeTitle();
+    showMaximized();
+}
+
+void MainWindow::ReadSwitches(const QStringList& arguments)
+{
     DebugMode = arguments.contains(QStringLiteral("-debug"));
     CalibrationMode = arguments.contains(QStringLiteral("-cal"));
     ui->groupBoxLanguage->setVisible(DebugMode);
@@ -69,9 +88,10 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     ui->groupBox_2->setVisible(DebugMode);
     ui->pushButtonDeleteSamples->setVisible(DebugMode);
     ui->pushButtonDeleteSamples_2->setVisible(DebugMode);
+}
 
-    // The links start scanning now, but no device notice is handled before
-    // the event loop runs.
+void MainWindow::CreateGen1Bootloader()
+{
     UsbBootGen1 = std::make_unique<cBootloader>();
     connect(UsbBootGen1.get(), &cBootloader::setProgressBar, ui->progressBarFirmwareUpdate, &QProgressBar::setValue);
     connect(UsbBootGen1.get(), &cBootloader::IsConnected, this, &MainWindow::ConnectionChange);
@@ -87,16 +107,23 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
                           message.title, message.text);
     });
     UsbBootGen1->setPollUsbEnabled(true);
+}
 
-    UsbAppGen1 = std::make_unique<cApplication>();
-    UsbAppGen1->setPID(PidApplicationGen1);
-    connect(UsbAppGen1.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
-    connect(UsbAppGen1.get(), &cApplication::IsDisConnected, this, &MainWindow::ConnectionChange);
-    connect(UsbAppGen1.get(), &cApplication::SavingInterval, this, &MainWindow::SavingTimerUsb);
-    connect(UsbAppGen1.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
-    connect(UsbAppGen1.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
-    UsbAppGen1->setPollUsbEnabled(true);
+// Both generations' applications are wired alike.
+void MainWindow::CreateApplicationLink(std::unique_ptr<cApplication>& link, ushort pid)
+{
+    link = std::make_unique<cApplication>();
+    link->setPID(pid);
+    connect(link.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
+    connect(link.get(), &cApplication::IsDisConnected, this, &MainWindow::ConnectionChange);
+    connect(link.get(), &cApplication::SavingInterval, this, &MainWindow::SavingTimerUsb);
+    connect(link.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
+    connect(link.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
+    link->setPollUsbEnabled(true);
+}
 
+void MainWindow::CreateGen2Bootloader()
+{
     UsbBootGen2 = std::make_unique<cBootloaderMKII>();
     UsbBootGen2->setPID(PidBootloaderGen2);
     // Its write-back tick stays unconnected: a bootloader holds no records.
@@ -105,16 +132,10 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(UsbBootGen2.get(), &cBootloaderMKII::PollingInterval, this, &MainWindow::PollingTimerUsb);
     connect(UsbBootGen2.get(), &cBootloaderMKII::MsgReceived, this, &MainWindow::ProcessMsg);
     UsbBootGen2->setPollUsbEnabled(true);
+}
 
-    UsbAppGen2 = std::make_unique<cApplication>();
-    UsbAppGen2->setPID(PidApplicationGen2);
-    connect(UsbAppGen2.get(), &cApplication::IsConnected, this, &MainWindow::ConnectionChange);
-    connect(UsbAppGen2.get(), &cApplication::IsDisConnected, this, &MainWindow::ConnectionChange);
-    connect(UsbAppGen2.get(), &cApplication::SavingInterval, this, &MainWindow::SavingTimerUsb);
-    connect(UsbAppGen2.get(), &cApplication::PollingInterval, this, &MainWindow::PollingTimerUsb);
-    connect(UsbAppGen2.get(), &cApplication::MsgReceived, this, &MainWindow::ProcessMsg);
-    UsbAppGen2->setPollUsbEnabled(true);
-
+void MainWindow::CreateUpdater()
+{
     // Its logging signal stays unconnected; its boxes are the window's to show.
     FwUpdate = std::make_unique<cFwUpdater>();
     connect(FwUpdate.get(), &cFwUpdater::setProgressBar, ui->progressBarFirmwareUpdate, &QProgressBar::setValue);
@@ -124,14 +145,19 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(FwUpdate.get(), &cFwUpdater::UpdateFinished, this, &MainWindow::UpdateFinished);
     connect(FwUpdate.get(), &cFwUpdater::SendFwPacket, this, &MainWindow::StoreMsgInTxBuff);
     connect(FwUpdate.get(), &cFwUpdater::MessageRequested, this, &MainWindow::ShowFwMessage);
+}
 
-    // The first broadcast leaves now, before the window is shown.
+void MainWindow::CreateDeviceSearch(quint16 discoveryPort)
+{
     DeviceSearch = std::make_unique<UdpBroadcast>(nullptr, discoveryPort);
     connect(DeviceSearch.get(), &UdpBroadcast::SearchTimeOut, this, &MainWindow::DeviceSearchTimeOut);
     DeviceSearch->setDeviceName(QString::fromLatin1(SearchedDeviceName));
     DeviceSearch->setSearchDelay(SearchDelayMs);
     DeviceSearch->SearchDevice();
+}
 
+void MainWindow::CreateTcpLink()
+{
     // Its socket state reaches nothing. The loss goes to the supervision
     // before the discovery searches again, so the search starts with the
     // disconnected state shown.
@@ -144,7 +170,12 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(DeviceSearch.get(), &UdpBroadcast::connectToServer, TcpLink.get(), &cTcpClient::connectToHost);
     connect(TcpLink.get(), &cTcpClient::Error, DeviceSearch.get(), &UdpBroadcast::setErrorInfo);
     connect(TcpLink.get(), &cTcpClient::IsDisConnected, DeviceSearch.get(), &UdpBroadcast::SearchDeviceOnDisconnected);
+}
 
+// The form's own wiring once every link stands: the address fields, the
+// result display, the control filling and the controls' identities.
+void MainWindow::WireWindow()
+{
     // The DNS field stays unconnected: the device's DNS server follows its
     // gateway.
     connect(ui->lineEditIpAddress, &cTcpLineEdit::LostFocusEvent, this, &MainWindow::SetIpAddress);
@@ -160,13 +191,14 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     InitControls();
 
     ControlsSetDisabled(true);
+}
 
-    // Composed once: a later language change leaves the title as it is.
+// Composed once: a later language change leaves the title as it is.
+void MainWindow::ComposeTitle()
+{
     setWindowTitle(QStringLiteral("Kavrin ") + tr("configurator") + QStringLiteral(" - ") + VersionMajor
                    + QStringLiteral(".") + VersionMinor + QStringLiteral(" ") + tr("@") + QStringLiteral(" ")
                    + BuildDate);
-
-    showMaximized();
 }
 
 MainWindow::~MainWindow()

@@ -214,6 +214,17 @@ private:
     // (tests/app/MainWindowProbe.h); nothing in the program uses it.
     friend class MainWindowProbe;
 
+    // The constructor's steps, in the order it takes them.
+    void ReadSwitches(const QStringList& arguments);
+    void CreateGen1Bootloader();
+    void CreateApplicationLink(std::unique_ptr<cApplication>& link, ushort pid);
+    void CreateGen2Bootloader();
+    void CreateUpdater();
+    void CreateDeviceSearch(quint16 discoveryPort);
+    void CreateTcpLink();
+    void WireWindow();
+    void ComposeTitle();
+
     void InitControls();
     void InitLegendBoxes();
     void InitDisplayRows();
