@@ -41,3 +41,22 @@ bool ImagePatch::Refuse(cIntelHex& image, QString& refusal, const QString& reaso
     qDebug().noquote() << "OpenFile-> image refused:" << reason;
     return false;
 }
+
+ImagePatch::Opened ImagePatch::OpenOneSegment(cIntelHex& image, const QString& fileName, uint32_t pageSize,
+                                              const SegmentRefusals& texts, QString& refusal)
+{
+    refusal.clear();
+    if (!image.Open(fileName, pageSize)) {
+        refusal = image.ErrorText();
+        return Opened::Unreadable;
+    }
+    if (image.SegmentCount() != 1) {
+        Refuse(image, refusal, texts.severalPieces.arg(image.SegmentCount()));
+        return Opened::Refused;
+    }
+    if (image.Segment(0).pageCount == 0) {
+        Refuse(image, refusal, texts.shorterThanPage);
+        return Opened::Refused;
+    }
+    return Opened::OneSegment;
+}

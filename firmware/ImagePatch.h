@@ -2,12 +2,14 @@
 
 #include <cstdint>
 
-class QString;
+#include <QString>
+
 class cIntelHex;
 
-// The patches both generations put into a freshly read image before it is
-// sent: the jump stub with which the bootloader starts the application, and
-// the vector table whose reset vector leads into the bootloader.
+// What both generations do to a firmware file before it is sent: read it and
+// refuse an image that cannot go out in whole pages, then patch in the jump
+// stub with which the bootloader starts the application and the vector table
+// whose reset vector leads into the bootloader.
 namespace ImagePatch {
 
 constexpr uint32_t Gen2StackPointer = 0x2000FFFC;
@@ -25,5 +27,24 @@ bool PatchVectorTable(cIntelHex& image, uint32_t imageStart, uint32_t stackPoint
 // A refused preparation: the reason kept and logged, the image no longer
 // counts as opened. Always false, for the caller's return.
 bool Refuse(cIntelHex& image, QString& refusal, const QString& reason);
+
+// The refusals' texts, translated by the engine that shows them.
+struct SegmentRefusals {
+    QString severalPieces; // %1: the number of pieces
+    QString shorterThanPage;
+};
+
+enum class Opened {
+    Unreadable, // the reader's own refusal
+    Refused,    // read, but not one segment of whole pages
+    OneSegment,
+};
+
+// Reads fileName into image in pages of pageSize. Only one segment is sent, in
+// whole pages: an image of several pieces would go out in part, one shorter
+// than a page would stall on its first page. refusal says why it is not
+// OneSegment.
+Opened OpenOneSegment(cIntelHex& image, const QString& fileName, uint32_t pageSize, const SegmentRefusals& texts,
+                      QString& refusal);
 
 } // namespace ImagePatch

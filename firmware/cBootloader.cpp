@@ -67,15 +67,10 @@ bool cBootloader::OpenFile(const QString& fileName)
     checksum = 0;
     chunkRemaining = 0;
     chunkData = nullptr;
-    refusal.clear();
-    if (!image.Open(fileName, PageSize)) {
-        refusal = image.ErrorText();
+    const ImagePatch::SegmentRefusals texts{tr("the image is made of %1 separate pieces"),
+                                            tr("the image is shorter than one page")};
+    if (ImagePatch::OpenOneSegment(image, fileName, PageSize, texts, refusal) != ImagePatch::Opened::OneSegment)
         return false;
-    }
-    if (image.SegmentCount() != 1)
-        return Refuse(tr("the image is made of %1 separate pieces").arg(image.SegmentCount()));
-    if (image.Segment(0).pageCount == 0)
-        return Refuse(tr("the image is shorter than one page"));
     const HexSegment& segment = image.ReadSegment();
     const uint32_t start = uint32_t(segment.start);
     // The bootloader sits right above the application area and the sectors

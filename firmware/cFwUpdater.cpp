@@ -44,78 +44,92 @@ bool cFwUpdater::Refuse(const QString& reason)
 bool cFwUpdater::OpenFile(const QString& fileName)
 {
     checksum = 0;
-    refusal.clear();
     imageFilePath.clear();
-    if (!image.Open(fileName, PageSize)) {
-        refusal = image.ErrorText();
+    const ImagePatch::SegmentRefusals texts{tr("the image is made of %1 separate pieces"),
+                                            tr("the image is shorter than one page")};
+    const ImagePatch::Opened opened = ImagePatch::OpenOneSegment(image, fileName, PageSize, texts, refusal);
+    if (opened == ImagePatch::Opened::Unreadable)
         return false;
-    }
-    const bool ready = [&] {
-        // Only one segment is uploaded, in whole pages: anything else would be
-        // sent in part or stall on its first short page.
-        if (image.SegmentCount() != 1)
-            return Refuse(tr("the image is made of %1 separate pieces").arg(image.SegmentCount()));
-        if (image.Segment(0).pageCount == 0)
-            return Refuse(tr("the image is shorter than one page"));
-
-        const HexSegment& segment = image.ReadSegment();
-        const uint32_t start = uint32_t(segment.start);
-        qDebug().noquote() << Rule('=');
-        qDebug().noquote() << "OpenFile->filename      : " + fileName;
-        qDebug().noquote() << Rule('=');
-        qDebug().noquote() << " Application stx addr   : 0x" + Hex(start);
-        qDebug().noquote() << " Application etx addr   : 0x" + Hex(start + uint32_t(segment.data.size()) - 1);
-        qDebug().noquote() << " Bootloader  stx addr   : 0x" + Hex(bootloaderAddress);
-        qDebug().noquote() << Rule('-');
-
-        const uint32_t last = start + uint32_t(segment.data.size()) - 1;
-        if (bootloaderAddress <= last) {
-            qDebug() << "Error: insufficient application flash memory in cpu!";
-            refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
-            emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
-            image.setFileOpened(false);
-            return false;
-        }
-        if (bootloaderAddress - start > cIntelHex::MaxImageBytes)
-            return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
-        if ((bootloaderAddress - start) % PageSize != 0)
-            return Refuse(tr("the image does not fill whole pages below the bootloader"));
-        // Also when the pages end at the bootloader: the block is where the
-        // build's data ends, and page padding may follow it.
-        if (image.MoveInfoBlock(bootloaderAddress)) {
-            qDebug() << " relocate application firmware information";
-            qDebug().noquote() << " Application stx addr   : 0x" + Hex(start);
-            qDebug().noquote() << " Application etx addr   : 0x" + Hex(bootloaderAddress - 1);
-            qDebug().noquote() << Rule('-');
-        }
-
-        uint32_t resetVector = 0;
-        image.ReadUInt32(start + 4, resetVector);
-        ImagePatch::WriteJumpStub(image, bootloaderAddress, ImagePatch::Gen2StackPointer, resetVector);
-        ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen2StackPointer, bootloaderAddress - start + 1);
-        checksum = image.XorAllButLastWord();
-        image.WriteUInt32(bootloaderAddress - 4, checksum);
-        const uint32_t blockStart = bootloaderAddress - ImagePatch::BlockSize;
-        image.ReadUInt16(blockStart + ImagePatch::VersionOffset, version);
-        image.ReadUInt16(blockStart + ImagePatch::BuildDateOffset, buildDate);
-
-        FirmwareInfoBlock block{};
-        block.version = version;
-        block.buildDate = buildDate;
-        qDebug().noquote() << " Total segments         : " + QString::number(image.SegmentCount());
-        qDebug().noquote() << " Bytes to write         : " + QString::number(image.ReadSegment().data.size());
-        qDebug().noquote() << " Total sectors (4kB)    : " + QString::number(image.ReadSegment().pageCount);
-        qDebug().noquote() << " Checksum value         : 0x" + Hex(checksum);
-        qDebug().noquote() << " Build date             : " + FirmwareDateText(block);
-        qDebug().noquote() << " Major version          : " + QString::number(version >> 8);
-        qDebug().noquote() << " Minor version          : " + QString("%1").arg(version & 0xFF, 2, 10, QChar('0'));
-        WriteImageFile();
-        return true;
-    }();
+    const bool ready = opened == ImagePatch::Opened::OneSegment && PrepareImage(fileName);
     qDebug().noquote() << Rule('-');
     pageIndex = 0;
     totalPages = uint32_t(image.Segment(0).pageCount);
     return ready;
+}
+
+bool cFwUpdater::PrepareImage(const QString& fileName)
+{
+    const HexSegment& segment = image.ReadSegment();
+    const uint32_t start = uint32_t(segment.start);
+    const uint32_t last = start + uint32_t(segment.data.size()) - 1;
+    qDebug().noquote() << Rule('=');
+    qDebug().noquote() << "OpenFile->filename      : " + fileName;
+    qDebug().noquote() << Rule('=');
+    qDebug().noquote() << " Application stx addr   : 0x" + Hex(start);
+    qDebug().noquote() << " Application etx addr   : 0x" + Hex(last);
+    qDebug().noquote() << " Bootloader  stx addr   : 0x" + Hex(bootloaderAddress);
+    qDebug().noquote() << Rule('-');
+
+    if (!FitsBelowBootloader(start, last))
+        return false;
+    PatchImage(start);
+    LogPreparedImage();
+    WriteImageFile();
+    return true;
+}
+
+// The image is sent into the pages between its start and the bootloader,
+// whose address the device gave.
+bool cFwUpdater::FitsBelowBootloader(uint32_t start, uint32_t last)
+{
+    if (bootloaderAddress <= last) {
+        qDebug() << "Error: insufficient application flash memory in cpu!";
+        refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
+        emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
+        image.setFileOpened(false);
+        return false;
+    }
+    if (bootloaderAddress - start > cIntelHex::MaxImageBytes)
+        return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
+    if ((bootloaderAddress - start) % PageSize != 0)
+        return Refuse(tr("the image does not fill whole pages below the bootloader"));
+    return true;
+}
+
+void cFwUpdater::PatchImage(uint32_t start)
+{
+    // Also when the pages end at the bootloader: the block is where the
+    // build's data ends, and page padding may follow it.
+    if (image.MoveInfoBlock(bootloaderAddress)) {
+        qDebug() << " relocate application firmware information";
+        qDebug().noquote() << " Application stx addr   : 0x" + Hex(start);
+        qDebug().noquote() << " Application etx addr   : 0x" + Hex(bootloaderAddress - 1);
+        qDebug().noquote() << Rule('-');
+    }
+
+    uint32_t resetVector = 0;
+    image.ReadUInt32(start + 4, resetVector);
+    ImagePatch::WriteJumpStub(image, bootloaderAddress, ImagePatch::Gen2StackPointer, resetVector);
+    ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen2StackPointer, bootloaderAddress - start + 1);
+    checksum = image.XorAllButLastWord();
+    image.WriteUInt32(bootloaderAddress - 4, checksum);
+    const uint32_t blockStart = bootloaderAddress - ImagePatch::BlockSize;
+    image.ReadUInt16(blockStart + ImagePatch::VersionOffset, version);
+    image.ReadUInt16(blockStart + ImagePatch::BuildDateOffset, buildDate);
+}
+
+void cFwUpdater::LogPreparedImage() const
+{
+    FirmwareInfoBlock block{};
+    block.version = version;
+    block.buildDate = buildDate;
+    qDebug().noquote() << " Total segments         : " + QString::number(image.SegmentCount());
+    qDebug().noquote() << " Bytes to write         : " + QString::number(image.ReadSegment().data.size());
+    qDebug().noquote() << " Total sectors (4kB)    : " + QString::number(image.ReadSegment().pageCount);
+    qDebug().noquote() << " Checksum value         : 0x" + Hex(checksum);
+    qDebug().noquote() << " Build date             : " + FirmwareDateText(block);
+    qDebug().noquote() << " Major version          : " + QString::number(version >> 8);
+    qDebug().noquote() << " Minor version          : " + QString("%1").arg(version & 0xFF, 2, 10, QChar('0'));
 }
 
 void cFwUpdater::WriteImageFile()
@@ -223,24 +237,9 @@ FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
 {
     FwReplyAction action;
     switch (cmd) {
-    case cmdFwGetBLDaddr: {
-        if (size != 4)
-            return action;
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = value << 8 | data[i];
-        qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : 0x" + Hex(value);
-        const uint32_t offset = (value | FlashStart) - FlashStart;
-        // An address outside the flash would let an image of any size pass
-        // as fitting; without one every image is refused.
-        if (offset == 0 || offset > cIntelHex::MaxImageBytes) {
-            qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : outside the flash, not taken";
-            bootloaderAddress = 0;
-            return action;
-        }
-        setBootloaderAddress(value);
+    case cmdFwGetBLDaddr:
+        TakeBootloaderAddress(data, size);
         return action;
-    }
     case cmdINFO_IMG1:
     case cmdINFO_IMG2: {
         const QString text = FormatFirmwareInfo(data, size);
@@ -279,22 +278,48 @@ FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
         qDebug("ProcessMsg-> update reply %u: invalid length received: %u", cmd, size);
         return action;
     }
-    const uint8_t status = data[0];
-    if (cmd == cmdFwCheckSum) {
-        qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
-        if (status == 0) {
-            action.program = true;
-            return action;
-        }
-        qDebug("ProcessMsg->cmdFwCheckSum fault");
-        CountError();
-        FinishUpdate();
-        action.boxShown = true;
-        action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
-                               RetryText(tr("Update failed, checksum fault detected"))};
+    return cmd == cmdFwCheckSum ? CheckSumResult(data[0]) : ProgramResult(data[0]);
+}
+
+void cFwUpdater::TakeBootloaderAddress(const uint8_t* data, uint size)
+{
+    if (size != 4)
+        return;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | data[i];
+    qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : 0x" + Hex(value);
+    const uint32_t offset = (value | FlashStart) - FlashStart;
+    // An address outside the flash would let an image of any size pass
+    // as fitting; without one every image is refused.
+    if (offset == 0 || offset > cIntelHex::MaxImageBytes) {
+        qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : outside the flash, not taken";
+        bootloaderAddress = 0;
+        return;
+    }
+    setBootloaderAddress(value);
+}
+
+FwReplyAction cFwUpdater::CheckSumResult(uint8_t status)
+{
+    FwReplyAction action;
+    qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
+    if (status == 0) {
+        action.program = true;
         return action;
     }
+    qDebug("ProcessMsg->cmdFwCheckSum fault");
+    CountError();
+    FinishUpdate();
+    action.boxShown = true;
+    action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
+                           RetryText(tr("Update failed, checksum fault detected"))};
+    return action;
+}
 
+FwReplyAction cFwUpdater::ProgramResult(uint8_t status)
+{
+    FwReplyAction action;
     qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
     action.boxShown = true;
     action.finishAfterBox = true;

@@ -99,8 +99,19 @@ signals:
 
 private:
     bool Refuse(const QString& reason);
+    // The preparation of an image read as one segment: placed below the
+    // bootloader, patched, logged and written out.
+    bool PrepareImage(const QString& fileName);
+    bool FitsBelowBootloader(uint32_t start, uint32_t last);
+    void PatchImage(uint32_t start);
+    void LogPreparedImage() const;
     void WriteImageFile();
     void SendPage();
+    // The replies TakeReply hands on: the bootloader's address, and the
+    // results of the slot check and of the programming.
+    void TakeBootloaderAddress(const uint8_t* data, uint size);
+    FwReplyAction CheckSumResult(uint8_t status);
+    FwReplyAction ProgramResult(uint8_t status);
     static QString RetryText(const QString& fault);
 
     cIntelHex image;

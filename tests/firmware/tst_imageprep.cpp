@@ -15,7 +15,7 @@ using FirmwareFixture::Word;
 // Both generations' image preparation from a HEX file to the bytes the
 // bootloader gets: the jump stub, the patched vector table, the checksum word,
 // the relocated information block, the image file of the second generation,
-// and every file that is refused, with its reason.
+// and every file that is refused, with its reason in the engine's language.
 class tst_imageprep : public QObject {
     Q_OBJECT
 
@@ -32,6 +32,8 @@ private slots:
     void gen1PatchesTheWholeApplicationArea();
     void refusals_data();
     void refusals();
+    void refusalsInTheEnginesLanguage_data();
+    void refusalsInTheEnginesLanguage();
 
 private:
     QString Hex(const HexWriter& writer);
@@ -334,6 +336,47 @@ void tst_imageprep::refusals()
         cBootloader bootloader;
         check(bootloader, [&] { return bootloader.Image().FileOpened(); });
     }
+}
+
+void tst_imageprep::refusalsInTheEnginesLanguage_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+
+    for (int gen : {1, 2}) {
+        const int page = gen == 1 ? 0x4000 : 0x1000;
+        const QString engine = gen == 1 ? QStringLiteral("eerste generatie") : QStringLiteral("mkII");
+        QTest::newRow(qPrintable(QStringLiteral("gen-%1 two segments").arg(gen)))
+            << gen << Hex(HexWriter().Data(Flash, App(page)).Data(Flash + 0x20000, App(page)).End())
+            << engine + ": het image bestaat uit 2 delen";
+        QTest::newRow(qPrintable(QStringLiteral("gen-%1 shorter than a page").arg(gen)))
+            << gen << Hex(HexWriter().Data(Flash, App(page - 16))) << engine + ": het image is korter dan een pagina";
+    }
+}
+
+// Both engines refuse through the same checks; each says why in its own
+// translation context, as its other texts do.
+void tst_imageprep::refusalsInTheEnginesLanguage()
+{
+    QFETCH(int, generation);
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(KV_FIRMWARE_TEST_QM)));
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    if (generation == 2) {
+        cFwUpdater updater;
+        updater.setBootloaderAddress(0x08040000);
+        QVERIFY(!updater.OpenFile(file));
+        QCOMPARE(updater.RefusalText(), reason);
+    } else {
+        cBootloader bootloader;
+        QVERIFY(!bootloader.OpenFile(file));
+        QCOMPARE(bootloader.RefusalText(), reason);
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 QTEST_GUILESS_MAIN(tst_imageprep)
