@@ -3,10 +3,15 @@
 # runs every test inside a private network namespace, then builds and runs the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Any build error, failing test or sanitizer report makes it exit non-zero.
+#   [KV_JOBS=N] sh scripts/test.sh
+# KV_JOBS (default: the number of cores) is how many compilers run at a
+# time; twice as many tests run at a time, because a test mostly waits on its
+# timers: the plain suite takes about a ninth of a core per running test.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-jobs=$(nproc 2>/dev/null || echo 2)
+. scripts/jobs.sh
+test_jobs=$((jobs * 2))
 
 sh scripts/deps.sh
 
@@ -18,7 +23,7 @@ run_suite() {
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  sh scripts/netns.sh ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  sh scripts/netns.sh ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
 }
 
 echo "=== plain build ==="
