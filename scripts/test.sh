@@ -33,5 +33,5 @@ echo "=== sanitizer build ==="
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF
+run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF -DKV_TOOLS=OFF
 echo "=== all tests passed ==="
