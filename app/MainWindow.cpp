@@ -55,7 +55,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     // their declarations give them.
 
     // Also connects every on_<object>_<signal> slot of the window by name.
-    ui->setupUi(this);
+    SetUpMainForm(*ui, this);
 
     IniPath = iniPath;
     // The catalogue is in place before any combo box is filled, so the

@@ -123,7 +123,7 @@ void MainWindow::changeEvent(QEvent* event)
     // device holds get their values back right after, so that a focus pass
     // through an address field cannot write the form's zeros to the device.
     const NetworkTexts shown = ShownNetworkTexts();
-    ui->retranslateUi(this);
+    RetranslateMainForm(*ui, this);
     RestoreNetworkTexts(shown);
     RestoreDeviceTexts();
 

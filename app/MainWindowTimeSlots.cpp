@@ -2,8 +2,9 @@
 
 #include <QtDebug>
 
-#include "forms/Forms.h"
 #include "link/ParameterView.h"
+#include "widgets/TimeSlotSpinBox.h"
+#include "widgets/TimeSlotTimeEdit.h"
 
 // Loads the corrections and start times of one slot into the editors, each
 // start bounded one minute away from its neighbouring slots' starts. Only the

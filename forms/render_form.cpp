@@ -94,7 +94,7 @@ int main(int argc, char** argv)
 
     QMainWindow window;
     Ui_MainWindow ui;
-    ui.setupUi(&window);
+    SetUpMainForm(ui, &window);
     if (!all)
         hideAsAtStart(ui);
     window.resize(1920, 1080);

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
-#include "forms/Forms.h"
+#include "forms/SearchDialogForm.h"
 #include "link/DiscoverySender.h"
 #include "link/LogText.h"
 #include "link/cTcpClient.h"

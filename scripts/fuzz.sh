@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs one fuzz target under libFuzzer for a while:
-#   sh scripts/fuzz.sh TARGET SECONDS
+#   [KV_JOBS=N] sh scripts/fuzz.sh TARGET SECONDS
+# KV_JOBS (default: the number of cores) is how many compilers build it.
 # TARGET is a folder name of tests/fuzz/corpus (hidreport, tcpframe,
 # discovery, dispatch, boot1, fwinfo, intelhex, settings). Installs clang and
 # libFuzzer with apt-get when missing, builds the target in build/fuzz
@@ -18,6 +19,7 @@ target=$1
 seconds=$2
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+. scripts/jobs.sh
 if [ ! -d "tests/fuzz/corpus/$target" ]; then
   echo "no fuzz target '$target'; one of: $(ls tests/fuzz/corpus | tr '\n' ' ')" >&2
   exit 2
@@ -48,7 +50,7 @@ fi
 # shellcheck disable=SC2086
 cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
   -DKV_FUZZ=ON -DKV_BENCH=OFF $launcher >/dev/null
-cmake --build build/fuzz -j 3 --target "fuzz_$target"
+cmake --build build/fuzz -j "$jobs" --target "fuzz_$target"
 
 scratch="$top/build/fuzz/runs/$target-$(date +%Y%m%d-%H%M%S)"
 mkdir -p "$scratch/corpus" "$scratch/crashes"

@@ -3,10 +3,15 @@
 # runs every test inside a private network namespace, then builds and runs the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 # Any build error, failing test or sanitizer report makes it exit non-zero.
+#   [KV_JOBS=N] sh scripts/test.sh
+# KV_JOBS (default: the number of cores) is how many compilers run at a
+# time; twice as many tests run at a time, because a test mostly waits on its
+# timers: the plain suite takes about a ninth of a core per running test.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-jobs=$(nproc 2>/dev/null || echo 2)
+. scripts/jobs.sh
+test_jobs=$((jobs * 2))
 
 sh scripts/deps.sh
 
@@ -18,7 +23,7 @@ run_suite() {
   shift
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON "$@"
   cmake --build "$dir" -j "$jobs"
-  sh scripts/netns.sh ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  sh scripts/netns.sh ctest --test-dir "$dir" --output-on-failure -j "$test_jobs"
 }
 
 echo "=== plain build ==="
@@ -28,5 +33,5 @@ echo "=== sanitizer build ==="
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export LSAN_OPTIONS="suppressions=$top/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF
+run_suite build/sanitize -DKV_SANITIZE=ON -DKV_BENCH=OFF -DKV_TOOLS=OFF
 echo "=== all tests passed ==="

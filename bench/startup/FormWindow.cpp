@@ -14,7 +14,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QMainWindow window;
     Ui_MainWindow form;
-    form.setupUi(&window);
+    SetUpMainForm(form, &window);
     form.stackedWidgetMenu->setCurrentIndex(1);
     form.stackedWidgetControls->setCurrentIndex(0);
     window.setWindowTitle(QStringLiteral("form"));

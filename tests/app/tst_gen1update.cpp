@@ -1,9 +1,12 @@
 #include <functional>
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
 #include <QtTest>
 
 #include "firmware/cBootloader.h"
-#include "forms/Forms.h"
 #include "link/Commands.h"
 #include "link/cApplication.h"
 #include "sim/Gen1Device.h"

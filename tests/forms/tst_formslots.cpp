@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "forms/Forms.h"
+#include "forms/SearchDialogForm.h"
 #include "tests/forms/SearchDialogSlots.h"
 #include "tests/forms/SlotShapeWindow.h"
 #include "tests/support/WarningCapture.h"
@@ -101,7 +102,7 @@ void tst_formslots::initTestCase()
 {
     WarningCapture capture;
     window = std::make_unique<SlotShapeWindow>();
-    ui.setupUi(window.get());
+    SetUpMainForm(ui, window.get());
     connectWarnings = capture.matching(QStringLiteral("connectSlotsByName"));
 }
 

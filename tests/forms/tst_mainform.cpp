@@ -80,7 +80,7 @@ QList<QWidget*> allWidgets(QWidget* top)
 void tst_mainform::initTestCase()
 {
     window = std::make_unique<QMainWindow>();
-    ui.setupUi(window.get());
+    SetUpMainForm(ui, window.get());
     window->resize(1420, 1072);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -346,7 +346,7 @@ void tst_mainform::pageIndexes()
     // What setupUi leaves current; the main window replaces both at once.
     QMainWindow fresh;
     Ui_MainWindow form;
-    form.setupUi(&fresh);
+    SetUpMainForm(form, &fresh);
     QCOMPARE(form.stackedWidgetMenu->currentIndex(), 4);
     QCOMPARE(form.stackedWidgetControls->currentIndex(), 2);
 }
@@ -404,7 +404,7 @@ void tst_mainform::windowAsBuilt()
 {
     QMainWindow fresh;
     Ui_MainWindow form;
-    form.setupUi(&fresh);
+    SetUpMainForm(form, &fresh);
     QCOMPARE(fresh.objectName(), QStringLiteral("MainWindow"));
     QCOMPARE(fresh.size(), QSize(1420, 1072));
     QCOMPARE(fresh.windowTitle(), QString());
@@ -422,7 +422,7 @@ void tst_mainform::existingWindowNameKept()
     QMainWindow named;
     named.setObjectName(QStringLiteral("Configurator"));
     Ui_MainWindow form;
-    form.setupUi(&named);
+    SetUpMainForm(form, &named);
     QCOMPARE(named.objectName(), QStringLiteral("Configurator"));
 }
 
@@ -517,7 +517,7 @@ void tst_mainform::onlyTranslatableTextsGoThroughTheCatalogue()
 {
     QMainWindow fresh;
     Ui_MainWindow form;
-    form.setupUi(&fresh);
+    SetUpMainForm(form, &fresh);
     QHash<QWidget*, QString> sheets;
     for (QWidget* w : allWidgets(&fresh))
         sheets.insert(w, w->styleSheet());
@@ -525,7 +525,7 @@ void tst_mainform::onlyTranslatableTextsGoThroughTheCatalogue()
     BracketTranslator translator;
     QVERIFY(QCoreApplication::installTranslator(&translator));
     translator.contexts.clear();
-    form.retranslateUi(&fresh);
+    RetranslateMainForm(form, &fresh);
     QCoreApplication::removeTranslator(&translator);
 
     QCOMPARE(translator.contexts, QSet<QByteArray>{"MainWindow"});
@@ -548,14 +548,14 @@ void tst_mainform::onlyTranslatableTextsGoThroughTheCatalogue()
     QCOMPARE(form.labelEqValue_5->text(), QStringLiteral("[0]"));
 
     // Without a catalogue the source texts come back.
-    form.retranslateUi(&fresh);
+    RetranslateMainForm(form, &fresh);
     QCOMPARE(form.groupBoxCircuitBreaker->title(), QStringLiteral("Circuitbreaker"));
     QCOMPARE(form.dateEditSampleDate->displayFormat(), QStringLiteral("dddd d MMMM yyyy"));
 }
 
 void tst_mainform::retranslationKeepsImages()
 {
-    ui.retranslateUi(window.get());
+    RetranslateMainForm(ui, window.get());
     QCOMPARE(ui.labelLogo->pixmap(Qt::ReturnByValue).size(), QSize(320, 71));
     QCOMPARE(ui.labelBlueHeader->pixmap(Qt::ReturnByValue).size(), QSize(1, 55));
     QCOMPARE(ui.labelLogo->text(), QString());
@@ -566,7 +566,7 @@ void tst_mainform::styleSheetsParseOnEveryPage()
     WarningCapture capture;
     QMainWindow fresh;
     Ui_MainWindow form;
-    form.setupUi(&fresh);
+    SetUpMainForm(form, &fresh);
     fresh.resize(1420, 1072);
     fresh.show();
     QVERIFY(QTest::qWaitForWindowExposed(&fresh));
@@ -679,7 +679,7 @@ void tst_mainform::controlsStackNeverTallerThan592()
 {
     QMainWindow tall;
     Ui_MainWindow form;
-    form.setupUi(&tall);
+    SetUpMainForm(form, &tall);
     tall.resize(1420, 3000);
     tall.show();
     QVERIFY(QTest::qWaitForWindowExposed(&tall));

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "forms/Forms.h"
+#include "forms/SearchDialogForm.h"
 #include "tests/support/BracketTranslator.h"
 #include "tests/support/WarningCapture.h"
 

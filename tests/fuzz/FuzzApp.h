@@ -3,16 +3,17 @@
 #include <cstdlib>
 #include <memory>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QtGlobal>
 
-// The QApplication of a target that needs widgets or an event loop, and the
+// The application object of a target that needs an event loop (App: a
+// QCoreApplication, or a QApplication where the target builds widgets), and the
 // objects the target keeps for the whole process (a window, a dialog). Both
 // are built on the first input and taken down in order, objects first, by
 // KvFuzzTearDown: the replay main calls it before it returns, so that the
 // sanitizers' exit check sees the process as the program leaves it, and at
 // exit when nothing called it before.
-template <typename Bench> class FuzzApp {
+template <typename Bench, typename App> class FuzzApp {
 public:
     static Bench& Get(const char* name)
     {
@@ -21,7 +22,7 @@ public:
             if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
                 qputenv("QT_QPA_PLATFORM", "offscreen");
             f.argv[0] = const_cast<char*>(name);
-            f.app = std::make_unique<QApplication>(f.argc, f.argv);
+            f.app = std::make_unique<App>(f.argc, f.argv);
             f.bench = std::make_unique<Bench>();
             // libFuzzer ends with exit(): this runs before the statics Qt
             // made while the application was built, which it still needs.
@@ -44,6 +45,6 @@ private:
     }
     int argc = 1;
     char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<App> app;
     std::unique_ptr<Bench> bench;
 };

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -56,12 +57,12 @@ uint8_t Command(const QByteArray& written)
 
 extern "C" void KvFuzzTearDown()
 {
-    FuzzApp<Bench>::TearDown();
+    FuzzApp<Bench, QCoreApplication>::TearDown();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Bench& bench = FuzzApp<Bench>::Get("fuzz_boot1");
+    Bench& bench = FuzzApp<Bench, QCoreApplication>::Get("fuzz_boot1");
     if (size < 1)
         return 0;
     SimHidBus& bus = SimHidBus::Instance();

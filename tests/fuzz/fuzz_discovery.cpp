@@ -113,7 +113,7 @@ struct Search {
 
 void DeviceSearch(const uint8_t* data, size_t size)
 {
-    Search& s = FuzzApp<Search>::Get("fuzz_discovery");
+    Search& s = FuzzApp<Search, QApplication>::Get("fuzz_discovery");
     // The search before ends and a new one starts, as the window restarts it.
     s.dialog->TimeOut();
     s.dialog->SearchDevice();
@@ -157,7 +157,7 @@ void DeviceSearch(const uint8_t* data, size_t size)
 
 extern "C" void KvFuzzTearDown()
 {
-    FuzzApp<Search>::TearDown();
+    FuzzApp<Search, QApplication>::TearDown();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -169,12 +169,12 @@ private:
 
 extern "C" void KvFuzzTearDown()
 {
-    FuzzApp<Bench>::TearDown();
+    FuzzApp<Bench, QApplication>::TearDown();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    Bench& bench = FuzzApp<Bench>::Get("fuzz_dispatch");
+    Bench& bench = FuzzApp<Bench, QApplication>::Get("fuzz_dispatch");
     if (size < 2)
         return 0;
     const auto kind = Kind(data[0] % DispatchInput::KindCount);
