@@ -417,7 +417,7 @@ void tst_mainform::windowAsBuilt()
     QCOMPARE(fresh.statusBar(), form.statusBar);
     // The window's icon is the program's picture, the one the desktop shows.
     const QIcon icon = fresh.windowIcon();
-    QVERIFY(!icon.isNull());
+    QVERIFY(!icon.pixmap(QSize(256, 256)).isNull());
     QCOMPARE(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32),
              QImage(QStringLiteral(":/images/kavrin-configurator-256.png")).convertToFormat(QImage::Format_ARGB32));
 }
