@@ -3,13 +3,17 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <hidapi.h>
 
+#include "app/IniLocation.h"
+#include "app/ProgramVersion.h"
 #include "firmware/cBootloader.h"
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
+#include "link/LogText.h"
 #include "link/UdpBroadcast.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
@@ -36,7 +40,16 @@ UserDialogs& RealDialogs()
 
 QString MainWindow::DefaultIniPath()
 {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/Kv_configurator.ini");
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const IniLocation::Choice ini =
+        IniLocation::Choose(programFolder, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    // Said once, so that a user can see where the settings are kept.
+    if (ini.besideProgram)
+        qDebug("MainWindow::DefaultIniPath-> ini file %s", qUtf8Printable(EscapeLogText(ini.path)));
+    else
+        qDebug("MainWindow::DefaultIniPath-> ini file %s (%s cannot be written)",
+               qUtf8Printable(EscapeLogText(ini.path)), qUtf8Printable(EscapeLogText(programFolder)));
+    return ini.path;
 }
 
 MainWindow::MainWindow(QWidget* parent)
@@ -48,8 +61,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     : QMainWindow(parent)
 {
     ui = std::make_unique<Ui_MainWindow>();
-    VersionMajor = QStringLiteral("1");
-    VersionMinor = QStringLiteral("17");
+    VersionMajor = ProgramVersion::Major();
+    VersionMinor = ProgramVersion::Minor();
     BuildDate = QStringLiteral("30-04-2024");
     // Every flag, the service text and the translator and locale start as
     // their declarations give them.

@@ -47,7 +47,7 @@ class MainWindow : public QMainWindow {
     Q_OBJECT
 
 public:
-    // The program's own start: its command line, the ini file beside the program.
+    // The program's own start: its command line, its ini file (DefaultIniPath).
     explicit MainWindow(QWidget* parent = nullptr);
     // Any command line and ini file, for tests and tools that run the window
     // somewhere else than beside the program. discoveryPort is where the
@@ -57,7 +57,8 @@ public:
                QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    // The program's directory + "/Kv_configurator.ini".
+    // "Kv_configurator.ini" in the program's directory where that can be
+    // written, else in the user's configuration folder; logs which.
     static QString DefaultIniPath();
 
     // Every file dialog and question or message box of the window goes through

@@ -978,7 +978,7 @@ def form():
         ("sizePolicy", Policy("Maximum", "Maximum")),
         min_size(0, 0),
         ("font", Font(10)),
-        ("windowIcon", Icon(":/icons/res/ApplicationIcon.ico")),
+        ("windowIcon", Icon(":/images/kavrin-configurator-256.png", QRC)),
         sheet(css.WINDOW),
         children=[central(), widget("QStatusBar", "statusBar")])
     ui.append(window)

@@ -137,11 +137,13 @@ class Pixmap(Value):
 
 
 class Icon(Value):
-    def __init__(self, path):
-        self.path = path
+    def __init__(self, path, resource=None):
+        self.path, self.resource = path, resource
 
     def element(self):
         e = ET.Element("iconset")
+        if self.resource:
+            e.set("resource", self.resource)
         ET.SubElement(e, "normaloff").text = self.path
         e.text = None
         e[0].tail = self.path

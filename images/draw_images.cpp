@@ -1,4 +1,5 @@
-// Draws the form's four embedded images into the folder given as the only
+// Draws the form's embedded images and the program's icon (installed into
+// the desktop's icon theme at two sizes) into the folder given as the only
 // argument. The PNG files in this folder were made with it; run it again
 // only when the artwork is meant to change.
 //   kv_draw_images images/
@@ -112,6 +113,45 @@ QImage downArrow()
     return img;
 }
 
+// The logo's mark on the header's blue: three rising bars in the colours of
+// the displays' green, yellow and red zones. Drawn in units of the size, so
+// every size shows the same picture.
+QImage programIcon(int size)
+{
+    QImage img(size, size, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = size / 64.0;
+
+    QLinearGradient blue(0, 2 * u, 0, 62 * u);
+    blue.setColorAt(0, QColor("#3aa2da"));
+    blue.setColorAt(1, QColor("#005da0"));
+    p.setPen(Qt::NoPen);
+    p.setBrush(blue);
+    p.drawRoundedRect(QRectF(2 * u, 2 * u, 60 * u, 60 * u), 11 * u, 11 * u);
+
+    const QColor zones[] = {QColor("#3cb44b"), QColor("#f2c500"), QColor("#e03a2f")};
+    const double heights[] = {17, 28, 39};
+    const double base = 50 * u;
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(zones[i]);
+        p.drawRoundedRect(QRectF((12 + i * 15) * u, base - heights[i] * u, 10 * u, heights[i] * u), 1.5 * u, 1.5 * u);
+    }
+    p.fillRect(QRectF(10 * u, base + 2 * u, 44 * u, 2.5 * u), QColor("#ffffff"));
+    return img;
+}
+
+QImage programIcon48()
+{
+    return programIcon(48);
+}
+
+QImage programIcon256()
+{
+    return programIcon(256);
+}
+
 bool save(const QImage& img, const QDir& dir, const char* name)
 {
     const QString path = dir.filePath(QString::fromLatin1(name));
@@ -132,6 +172,8 @@ const Drawn Images[] = {
     {"title-bar.png", titleBar},
     {"subbullet.png", subBullet},
     {"down-arrow.png", downArrow},
+    {"kavrin-configurator-48.png", programIcon48},
+    {"kavrin-configurator-256.png", programIcon256},
 };
 
 bool drawAll(const QDir& dir)

@@ -5,9 +5,10 @@
 # "run" adds what scripts/run.sh needs besides: the X server it falls back
 # to and the X tools that find the tool's window and take its screenshot.
 set -eu
-# qttools5-dev holds the CMake package of the translation tools.
+# qttools5-dev holds the CMake package of the translation tools;
+# desktop-file-utils checks the installed desktop entry.
 packages="cmake ninja-build g++ pkg-config qtbase5-dev qttools5-dev qttools5-dev-tools \
-libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 util-linux clang-format"
+libqcustomplot-dev libhidapi-dev fonts-liberation iproute2 util-linux clang-format desktop-file-utils"
 if [ "${1:-}" = run ]; then
   packages="$packages xvfb xauth x11-utils imagemagick"
 fi

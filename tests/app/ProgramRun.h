@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -16,8 +17,11 @@ struct ProgramRun {
     QString stdErr;
 };
 
+// extra: variables set on top of the test's environment; one with an empty
+// value is removed instead.
 inline ProgramRun RunProgram(const QString& program, const QString& dir, bool unsetQtdir, const QString& qtdir,
-                             const QStringList& arguments = {}, int timeoutMs = 90000)
+                             const QStringList& arguments = {}, int timeoutMs = 90000,
+                             const QMap<QString, QString>& extra = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -25,6 +29,12 @@ inline ProgramRun RunProgram(const QString& program, const QString& dir, bool un
         env.remove(QStringLiteral("QTDIR"));
     else
         env.insert(QStringLiteral("QTDIR"), qtdir);
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        if (it.value().isEmpty())
+            env.remove(it.key());
+        else
+            env.insert(it.key(), it.value());
+    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(dir);
     process.start(program, arguments);

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -14,6 +15,8 @@ class tst_startup : public QObject {
 private slots:
     void startAndEnd_data();
     void startAndEnd();
+    void iniFolder_data();
+    void iniFolder();
 };
 
 namespace {
@@ -56,8 +59,8 @@ void tst_startup::startAndEnd()
     QCOMPARE(run.status, QProcess::NormalExit);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.stdOut.split('\n', Qt::SkipEmptyParts),
-             (QStringList{"title: Kavrin configurator - 1.17 @ 30-04-2024", "visible: 1", "fills the screen: 1",
-                          "device open: 1", "hid_exit calls: 1, handles open then: 0"}));
+             (QStringList{"title: Kavrin configurator - " KV_PROJECT_VERSION " @ 30-04-2024", "visible: 1",
+                          "fills the screen: 1", "device open: 1", "hid_exit calls: 1, handles open then: 0"}));
 
     const QStringList fileLines = LogFileLines(dir.path());
     const QStringList errLines = run.stdErr.split('\n', Qt::SkipEmptyParts);
@@ -79,6 +82,91 @@ void tst_startup::startAndEnd()
     // Nothing but the log is written into the working directory.
     const QStringList written = QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
     QCOMPARE(written, toFile ? QStringList{"Kavrin.log"} : QStringList());
+}
+
+namespace {
+
+int StoredLanguage(const QString& iniPath)
+{
+    return QSettings(iniPath, QSettings::IniFormat).value(QStringLiteral("language"), -100).toInt();
+}
+
+void StoreLanguage(const QString& iniPath, int index)
+{
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.setValue(QStringLiteral("language"), index);
+    ini.sync();
+}
+
+// Removes the ini file beside the probe when the test ends, as it found none.
+struct IniBesideProbe {
+    QString path;
+    ~IniBesideProbe() { QFile::remove(path); }
+};
+
+} // namespace
+
+// The program keeps its ini file beside itself where it can write there, and
+// in the user's configuration folder where it cannot: it reads the stored
+// language from that one file, writes it back there at exit, leaves the
+// other alone and says in its log, once, which file it uses. Both places
+// hold an ini file with another language, so reading or writing the wrong
+// one shows. A read-only bind mount in a mount namespace of the run's own
+// makes the probe's folder unwritable even for the superuser, and for
+// nobody else.
+void tst_startup::iniFolder_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("firstStart"); // the used file does not exist yet, nor its folder
+    QTest::newRow("program folder writable: beside the program") << false << false;
+    QTest::newRow("program folder read-only: configuration folder") << true << false;
+    QTest::newRow("read-only, first start: the folder is made") << true << true;
+}
+
+void tst_startup::iniFolder()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, firstStart);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString programFolder = QFileInfo(QStringLiteral(KV_START_PROBE)).canonicalPath();
+    const IniBesideProbe beside{programFolder + QStringLiteral("/Kv_configurator.ini")};
+    const QString configHome = dir.filePath(QStringLiteral("config"));
+    const QString inConfig = configHome + QStringLiteral("/Kv_configurator/Kv_configurator.ini");
+    const QString used = readOnly ? inConfig : beside.path;
+    const QString other = readOnly ? beside.path : inConfig;
+    constexpr int UsedLanguage = 2; // German: English texts, the same title
+    constexpr int OtherLanguage = 5;
+    if (!firstStart)
+        StoreLanguage(used, UsedLanguage);
+    StoreLanguage(other, OtherLanguage);
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+
+    QString program = QStringLiteral(KV_START_PROBE);
+    QStringList arguments;
+    if (readOnly) {
+        program = QStringLiteral("unshare");
+        arguments = QStringList{
+            QStringLiteral("-m"),          QStringLiteral("sh"),
+            QStringLiteral("-c"),          QStringLiteral("mount --bind -o ro \"$1\" \"$1\" && shift && exec \"$@\""),
+            QStringLiteral("sh"),          programFolder,
+            QStringLiteral(KV_START_PROBE)};
+    }
+    const ProgramRun run =
+        RunProgram(program, work, true, QString(), arguments, 90000, {{QStringLiteral("XDG_CONFIG_HOME"), configHome}});
+    QVERIFY2(run.finished, qPrintable(run.stdErr));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.stdOut.startsWith(QStringLiteral("title: Kavrin configurator - ")), qPrintable(run.stdOut));
+
+    // English when nothing was stored.
+    QCOMPARE(StoredLanguage(used), firstStart ? 0 : UsedLanguage);
+    QCOMPARE(StoredLanguage(other), OtherLanguage);
+    const QString said = QStringLiteral("Debug: MainWindow::DefaultIniPath-> ini file ") + used
+        + (readOnly ? QStringLiteral(" (") + programFolder + QStringLiteral(" cannot be written)") : QString());
+    const QStringList texts = LogTexts(LogFileLines(work));
+    QCOMPARE(texts.count(said), 1);
+    QCOMPARE(texts.filter(QStringLiteral("DefaultIniPath")).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_startup)

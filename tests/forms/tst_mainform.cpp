@@ -415,6 +415,11 @@ void tst_mainform::windowAsBuilt()
     QVERIFY(!fresh.findChild<QMenuBar*>());
     QCOMPARE(fresh.centralWidget(), form.centralwidget);
     QCOMPARE(fresh.statusBar(), form.statusBar);
+    // The window's icon is the program's picture, the one the desktop shows.
+    const QIcon icon = fresh.windowIcon();
+    QVERIFY(!icon.pixmap(QSize(256, 256)).isNull());
+    QCOMPARE(icon.pixmap(QSize(256, 256)).toImage().convertToFormat(QImage::Format_ARGB32),
+             QImage(QStringLiteral(":/images/kavrin-configurator-256.png")).convertToFormat(QImage::Format_ARGB32));
 }
 
 void tst_mainform::existingWindowNameKept()
@@ -610,6 +615,7 @@ void tst_mainform::imageSize_data()
     QTest::newRow("title bar") << ":/images/title-bar.png" << QSize(1, 55);
     QTest::newRow("sub bullet") << ":/images/subbullet.png" << QSize(9, 10);
     QTest::newRow("down arrow") << ":/images/down-arrow.png" << QSize(10, 10);
+    QTest::newRow("window icon") << ":/images/kavrin-configurator-256.png" << QSize(256, 256);
 }
 
 void tst_mainform::imageSize()

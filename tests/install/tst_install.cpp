@@ -1,0 +1,230 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QMap>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "app/CommandLine.h"
+
+// What a user gets from `cmake --install`: exactly the program, the udev
+// rule, the desktop entry and the icon, each usable as the desktop and udev
+// read it, and a program that runs from where it was put.
+class tst_install : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exactlyTheseFiles();
+    void ruleGrantsTheSeatUser_data();
+    void ruleGrantsTheSeatUser();
+    void ruleNamesNoOtherDevice();
+    void desktopEntryValid();
+    void iconIsTheWindowsPicture_data();
+    void iconIsTheWindowsPicture();
+    void installedProgramRuns();
+
+private:
+    QString Installed(const QString& relative) const { return prefix.filePath(relative); }
+    QStringList RuleLines() const;
+
+    QTemporaryDir prefix;
+};
+
+namespace {
+
+const QString Rule = QStringLiteral("lib/udev/rules.d/60-kavrin.rules");
+const QString Entry = QStringLiteral("share/applications/kavrin-configurator.desktop");
+constexpr double MeanDifferenceBound = 4.0; // of 255, per channel and pixel
+
+// Whether program ended with 0; output gets what it wrote on either channel.
+bool Run(const QString& program, const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    const bool finished = process.waitForFinished(120000);
+    *output = QString::fromLocal8Bit(process.readAll());
+    if (!finished)
+        *output += process.errorString();
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+// The keys of the entry's main group, as the desktop reads them.
+QMap<QString, QString> EntryKeys(const QString& path)
+{
+    QFile file(path);
+    QMap<QString, QString> keys;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return keys;
+    bool inMain = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        if (line.startsWith(QLatin1Char('[')))
+            inMain = line == QLatin1String("[Desktop Entry]");
+        else if (inMain && line.contains(QLatin1Char('=')))
+            keys.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1));
+    }
+    return keys;
+}
+
+} // namespace
+
+void tst_install::initTestCase()
+{
+    QVERIFY(prefix.isValid());
+    // cmake --install writes the list of what it installed into the build
+    // tree, where a user's uninstall reads it: a test run must not leave the
+    // temporary prefix's list in place of the user's own.
+    const QString manifest = QStringLiteral(KV_BUILD_DIR "/install_manifest.txt");
+    QFile before(manifest);
+    const bool hadManifest = before.open(QIODevice::ReadOnly);
+    const QByteArray kept = hadManifest ? before.readAll() : QByteArray();
+    before.close();
+
+    QString output;
+    const bool installed =
+        Run(QStringLiteral(KV_CMAKE),
+            {QStringLiteral("--install"), QStringLiteral(KV_BUILD_DIR), QStringLiteral("--prefix"), prefix.path()},
+            &output);
+
+    if (hadManifest) {
+        QFile after(manifest);
+        QVERIFY(after.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        after.write(kept);
+    } else {
+        QFile::remove(manifest);
+    }
+    QVERIFY2(installed, qPrintable(output));
+}
+
+void tst_install::exactlyTheseFiles()
+{
+    QStringList files;
+    QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(prefix.path()).relativeFilePath(it.next());
+    files.sort();
+    // No simulator, test or benchmark.
+    QCOMPARE(files,
+             (QStringList{
+                 "bin/Kv_configurator",
+                 "lib/udev/rules.d/60-kavrin.rules",
+                 "share/applications/kavrin-configurator.desktop",
+                 "share/icons/hicolor/256x256/apps/kavrin-configurator.png",
+                 "share/icons/hicolor/48x48/apps/kavrin-configurator.png",
+             }));
+    QVERIFY(QFileInfo(Installed(QStringLiteral("bin/Kv_configurator"))).isExecutable());
+}
+
+QStringList tst_install::RuleLines() const
+{
+    QFile file(Installed(Rule));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList rules;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith(QLatin1Char('#')))
+            rules << trimmed;
+    }
+    return rules;
+}
+
+// udev compares the ids as sysfs spells them: four lower-case hex digits.
+void tst_install::ruleGrantsTheSeatUser_data()
+{
+    QTest::addColumn<QString>("vendor");
+    QTest::addColumn<QString>("product");
+    QTest::newRow("first-generation application") << "0483"
+                                                  << "0002";
+    QTest::newRow("mkII application") << "0483"
+                                      << "0003";
+    QTest::newRow("first-generation bootloader") << "16d0"
+                                                 << "0e9a";
+    QTest::newRow("mkII bootloader") << "16d0"
+                                     << "0e9b";
+}
+
+void tst_install::ruleGrantsTheSeatUser()
+{
+    QFETCH(QString, vendor);
+    QFETCH(QString, product);
+    // The hidraw node, that device only, to the active seat's user only: no
+    // mode, group or owner that would open it to every local account.
+    const QString wanted = QStringLiteral(R"(SUBSYSTEM=="hidraw", ATTRS{idVendor}=="%1", ATTRS{idProduct}=="%2", )"
+                                          R"(TAG+="uaccess")")
+                               .arg(vendor, product);
+    QCOMPARE(RuleLines().count(wanted), 1);
+}
+
+void tst_install::ruleNamesNoOtherDevice()
+{
+    const QStringList rules = RuleLines();
+    QCOMPARE(rules.size(), 4);
+    for (const QString& rule : rules) {
+        QVERIFY2(!rule.contains(QLatin1String("MODE")) && !rule.contains(QLatin1String("GROUP"))
+                     && !rule.contains(QLatin1String("OWNER")),
+                 qPrintable(rule));
+    }
+}
+
+void tst_install::desktopEntryValid()
+{
+    QString output;
+    QVERIFY2(Run(QStringLiteral("desktop-file-validate"), {Installed(Entry)}, &output), qPrintable(output));
+    // No hint or warning either.
+    QCOMPARE(output, QString());
+
+    // It starts what was installed and names the installed icon.
+    const QMap<QString, QString> keys = EntryKeys(Installed(Entry));
+    QCOMPARE(keys.value(QStringLiteral("Exec")), QStringLiteral("Kv_configurator"));
+    QCOMPARE(keys.value(QStringLiteral("Icon")), QStringLiteral("kavrin-configurator"));
+    QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
+}
+
+void tst_install::iconIsTheWindowsPicture_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("48") << 48;
+    QTest::newRow("256") << 256;
+}
+
+void tst_install::iconIsTheWindowsPicture()
+{
+    QFETCH(int, size);
+    const QImage icon(Installed(QStringLiteral("share/icons/hicolor/%1x%1/apps/kavrin-configurator.png").arg(size)));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.size(), QSize(size, size));
+    QVERIFY(icon.hasAlphaChannel());
+    // The same picture as the window's own icon, at this size.
+    const QImage window = QImage(QStringLiteral(":/images/kavrin-configurator-256.png"))
+                              .scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_ARGB32);
+    const QImage have = icon.convertToFormat(QImage::Format_ARGB32);
+    qint64 difference = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const QColor a = have.pixelColor(x, y);
+            const QColor b = window.pixelColor(x, y);
+            difference += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue())
+                + std::abs(a.alpha() - b.alpha());
+        }
+    }
+    // Drawn anew at each size, so its edges differ a little from a scaled
+    // copy; another picture differs by far more.
+    const double mean = double(difference) / (4.0 * size * size);
+    QVERIFY2(mean < MeanDifferenceBound, qPrintable(QString::number(mean)));
+}
+
+void tst_install::installedProgramRuns()
+{
+    QString output;
+    QVERIFY2(Run(Installed(QStringLiteral("bin/Kv_configurator")), {QStringLiteral("--version")}, &output),
+             qPrintable(output));
+    QCOMPARE(output, CommandLine::VersionText());
+}
+
+QTEST_GUILESS_MAIN(tst_install)
+#include "tst_install.moc"
