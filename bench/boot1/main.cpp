@@ -3,10 +3,12 @@
 // bootloader client, on its real timers, into the simulated bootloader, and
 // prints per round:
 //  - the seconds from the start of the update to the application start;
-//  - the ratio of that time to the protocol bound: the reports the update
-//    needs (commands and data, as the device received them) times the 1 ms
-//    service tick of the USB links;
-//  - the replies the engine read, which it takes one per 100 ms tick.
+//  - the ratio of that time to the protocol bound: the client reads one
+//    reply per 100 ms service tick and sends the next command from it, so
+//    the update takes the replies it needs (every command but the
+//    application start is answered) times that tick, however many data
+//    reports go with the commands;
+//  - the replies, and the reports written with them.
 
 #include <algorithm>
 #include <cstdio>
@@ -66,6 +68,7 @@ int main(int argc, char* argv[])
         QObject::connect(&engine, &cBootloader::IsConnected, &found, &QEventLoop::quit);
         found.exec();
 
+        const int tickMs = engine.ServiceInterval();
         QElapsedTimer clock;
         clock.start();
         QEventLoop done;
@@ -77,12 +80,13 @@ int main(int argc, char* argv[])
         const double seconds = double(clock.nsecsElapsed()) / 1e9;
 
         const bool written = model.Flash() == engine.Image().ReadSegment().data && boxes == 1;
-        const int reports = model.Received().size() + model.DataReports();
-        const double bound = reports * 0.001;
-        std::printf("round %d: %s, %.2f s per image, %d reports (bound %.2f s at 1 ms each), ratio %.2f, "
-                    "%d replies read over %d ticks\n",
-                    round, written ? "image written" : "IMAGE NOT WRITTEN", seconds, reports, bound, seconds / bound,
-                    model.Received().size() - 1, SimHidBus::Instance().ReadCalls(model.BusId()) - readsBefore);
+        const int replies = model.Received().size() - 1;
+        const double bound = replies * tickMs / 1000.0;
+        std::printf("round %d: %s, %.2f s per image, %d replies read over %d ticks (bound %.2f s at one per %d ms "
+                    "tick), ratio %.2f, %d reports written\n",
+                    round, written ? "image written" : "IMAGE NOT WRITTEN", seconds, replies,
+                    SimHidBus::Instance().ReadCalls(model.BusId()) - readsBefore, bound, tickMs, seconds / bound,
+                    model.Received().size() + model.DataReports());
         if (!written)
             return 1;
     }

@@ -5,8 +5,13 @@
 // block). Printed as a ratio to the protocol bound of each link:
 //  - TCP: an exchange takes two 10 ms service ticks (the tick sends, a later
 //    one cuts the reply);
-//  - USB: one report per 1 ms service tick: the request's report, the
-//    acknowledge and the reply's reports.
+//  - USB: the 1 ms service tick writes one report and waits for its
+//    acknowledge, which a later tick reads by itself; the tick after that
+//    reads every report of the reply at once and writes the next request,
+//    which the window queued from the reply. An exchange takes one tick per
+//    report of its request and one for the reply, however long the reply.
+// The wait for the end block runs the event loop, which the log line of that
+// block ends, so the links' ticks run as often as in the tool.
 //   sh scripts/netns.sh build/plain/bench/download/kv_bench_download [rounds]
 
 #include <algorithm>
@@ -15,7 +20,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMetaObject>
+#include <QTimer>
 
 #include "bench/BenchClock.h"
 #include "link/Commands.h"
@@ -26,12 +33,16 @@
 
 namespace {
 
-int endsSeen = 0; // hour-block marker lines logged since the round began
+int endsSeen = 0;              // hour-block marker lines logged since the round began
+QEventLoop* dayWait = nullptr; // the round's wait for the end block
 
 void CountingLog(QtMsgType type, const QMessageLogContext&, const QString& text)
 {
-    if (text.startsWith(QLatin1String("ProcessMsg-> CmdGraphSamples: header: 0x \"0\"")))
+    if (text.startsWith(QLatin1String("ProcessMsg-> CmdGraphSamples: header: 0x \"0\""))) {
         ++endsSeen;
+        if (dayWait != nullptr)
+            dayWait->quit();
+    }
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(text));
 }
@@ -43,23 +54,29 @@ double DownloadMs(MainWindow& window, DeviceModel& model)
 {
     model.ClearReceived();
     endsSeen = 0;
+    QEventLoop wait;
+    QTimer::singleShot(30000, &wait, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     QMetaObject::invokeMethod(&window, "on_pushButtonHistory_clicked", Qt::DirectConnection);
-    if (!QTest::qWaitFor([] { return endsSeen > 0; }, 30000))
-        return -1;
+    dayWait = &wait;
+    if (endsSeen == 0)
+        wait.exec();
+    dayWait = nullptr;
     const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (endsSeen == 0)
+        return -1;
     const int exchanges = model.ReceivedCount(CmdGetSampleDayList) + model.ReceivedCount(CmdGetSampleDay)
         + model.ReceivedCount(CmdGraphLegend) + model.ReceivedCount(CmdGraphSamples);
     return exchanges == DayExchanges ? ms : -1;
 }
 
+// The requests of a day: the day list and the legend carry nothing, the day
+// its date, each block request nothing.
 int UsbTicks()
 {
-    auto reports = [](int bytes) { return HidReport::PacketCount(bytes); };
-    const int request = 1, acknowledge = 1;
-    return (request + acknowledge + reports(3 * 4)) + (request + acknowledge + reports(4))
-        + (request + acknowledge + reports(32)) + 25 * (request + acknowledge + reports(388));
+    auto exchange = [](int requestBytes) { return HidReport::PacketCount(requestBytes) + 1; };
+    return exchange(0) + exchange(4) + exchange(0) + 25 * exchange(0);
 }
 
 void Report(const char* link, const QVector<double>& ms, double boundMs)

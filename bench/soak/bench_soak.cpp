@@ -31,6 +31,7 @@
 #include "link/cTcpClient.h"
 #include "link/cUsbHidLink.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
@@ -144,7 +145,7 @@ int main(int argc, char** argv)
         }
         device = std::move(net);
     }
-    if (!QTest::qWaitFor([&] { return Gen2RecordsTaken(probe, device->Model()); }, 30000)) {
+    if (!EventWait::For([&] { return Gen2RecordsTaken(probe, device->Model()); }, 30000)) {
         std::fprintf(stderr, "the window did not connect to the simulator\n");
         return 1;
     }

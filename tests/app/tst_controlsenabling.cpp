@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
 
@@ -147,7 +148,7 @@ void tst_controlsenabling::table()
     WindowFixture run(calibration ? QStringList{"-cal"} : QStringList());
     const std::unique_ptr<UsbTestDevice> device = Attach(link);
     if (device)
-        QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
     DirtyLivePage(run);
 
     QVERIFY(run.Call("ControlsSetDisabled", Q_ARG(bool, disable)));
@@ -206,7 +207,7 @@ void tst_controlsenabling::enablingLeavesTheLivePageAlone()
     WindowFixture run;
     const std::unique_ptr<UsbTestDevice> device = Attach(link);
     if (device)
-        QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
     DirtyLivePage(run);
 
     QVERIFY(run.Call("ControlsSetDisabled", Q_ARG(bool, false)));

@@ -11,6 +11,7 @@
 #include "link/cApplication.h"
 #include "sim/Gen1Device.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainWindowProbe.h"
@@ -94,7 +95,7 @@ void tst_gen1update::update()
     knob(device.bootloader.faults);
     device.Plug();
     auto* connectText = run.Find<QLabel>("labelConnectText");
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), 15000);
     QCOMPARE(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"));
 
     LogCapture log;
@@ -103,17 +104,17 @@ void tst_gen1update::update()
     Click(run, "pushButtonUpdateFirmware");
     const QByteArray image = engine.Image().ReadSegment().data;
 
-    QTRY_VERIFY_WITH_TIMEOUT(engine.Connected(), 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Bootloader]"), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(engine.Connected(), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Bootloader]"), 5000);
     QCOMPARE(run.Find<QLineEdit>("lineEditSerialNumber")->text(), QStringLiteral("Bootloader"));
     QCOMPARE(device.application.ReceivedCount(CmdStartBootloader), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditBlValue")->text(),
-                              QStringLiteral("1.02 build at: 04/03/2019"), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(run.Find<QProgressBar>("progressBarFirmwareUpdate")->value() > 0, 30000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditBlValue")->text(),
+                                QStringLiteral("1.02 build at: 04/03/2019"), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(run.Find<QProgressBar>("progressBarFirmwareUpdate")->value() > 0, 30000);
 
     switch (outcome) {
     case Outcome::Success:
-        QTRY_VERIFY_WITH_TIMEOUT(device.RestartsIntoApplication() == 1, 120000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(device.RestartsIntoApplication() == 1, 120000);
         QCOMPARE(device.bootloader.Flash(), image);
         QCOMPARE(boxes.asked.size(), 1);
         QCOMPARE(boxes.asked[0].caption, QStringLiteral("Update finised"));
@@ -121,12 +122,13 @@ void tst_gen1update::update()
         QCOMPARE(boxes.icons[0], QMessageBox::Warning);
         QCOMPARE(boxes.parents[0], nullptr);
         // Back as the new application, read in again.
-        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"), 15000);
-        QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditAppValue")->text(),
-                                  QStringLiteral("1.05 build at: 14/05/2024"), 15000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"),
+                                    15000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLineEdit>("lineEditAppValue")->text(),
+                                    QStringLiteral("1.05 build at: 14/05/2024"), 15000);
         break;
     case Outcome::Failure:
-        QTRY_COMPARE_WITH_TIMEOUT(boxes.asked.size(), 1, 120000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(boxes.asked.size(), 1, 120000);
         QCOMPARE(boxes.asked[0].caption, QStringLiteral("Update finised"));
         QCOMPARE(boxes.asked[0].text, ChecksumText);
         QCOMPARE(boxes.icons[0], QMessageBox::Critical);
@@ -136,17 +138,18 @@ void tst_gen1update::update()
         QVERIFY(engine.UpdateRunning());
         break;
     case Outcome::Lost:
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.Connected(), 60000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!engine.Connected(), 60000);
         QVERIFY(!engine.UpdateRunning());
         QCOMPARE(log.Count("UsbDisableOnError-> bootloader device disconnected!"), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!connectText->text().contains(QStringLiteral("Bootloader")), 5000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!connectText->text().contains(QStringLiteral("Bootloader")), 5000);
         QVERIFY(boxes.asked.isEmpty());
         // The window goes on: the device comes back as its (old) application
         // and is connected and read as before.
         probe.ParamValid() = false;
         device.applicationFront.Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"), 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 15000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(connectText->text(), QStringLiteral("Kavrin: connected [USB - Application]"),
+                                    15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 15000);
         break;
     }
     QCOMPARE(device.bootloader.ProtocolErrors(), QStringList());

@@ -15,6 +15,7 @@
 #include "link/cTcpClient.h"
 #include "sim/Gen2ApplicationModel.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 #include "tests/support/WidgetDriver.h"
@@ -52,7 +53,7 @@ void Reopen(WindowFixture& run, const QVariant& stored, const QStringList& argum
 bool LanguageApplied(const WindowFixture& run, const QLocale& locale)
 {
     auto* picker = run.Find<QDateEdit>("dateEditSampleDate");
-    return QTest::qWaitFor([&] { return picker->locale() == locale; }, 10000);
+    return EventWait::For([&] { return picker->locale() == locale; }, 10000);
 }
 
 bool SwitchTo(const WindowFixture& run, int index, const QLocale& locale)
@@ -311,7 +312,7 @@ void tst_language::deviceValuesStayShown()
     SimUsbDevice<Gen2ApplicationModel> device;
     MainWindowProbe probe(*run.window);
     QVERIFY(Gen2Settled(probe, device.model));
-    QTRY_COMPARE(Text(run, "labelConnectText"), QStringLiteral("Kavrin mkII: connected [USB - Application]"));
+    KV_TRY_COMPARE(Text(run, "labelConnectText"), QStringLiteral("Kavrin mkII: connected [USB - Application]"));
     // Display 3 of the device counts its Leq in seconds.
     QCOMPARE(Text(run, "labelMinLeq_3"), QStringLiteral("1sec"));
     run.Find<clsEqSlider>("EqSlider_4")->setValue(5);
@@ -357,16 +358,16 @@ void tst_language::addressFieldsSendNothingAfterAChange()
     for (const char* name : {"lineEditIpAddress", "lineEditGatewayAddress", "lineEditSubnet"}) {
         auto* edit = run.Find<QLineEdit>(name);
         edit->setFocus(Qt::TabFocusReason);
-        QTRY_VERIFY2(edit->hasFocus(), name);
+        KV_TRY_VERIFY2(edit->hasFocus(), name);
         QTest::keyClick(edit, Qt::Key_Tab);
-        QTRY_VERIFY2(!edit->hasFocus(), name);
+        KV_TRY_VERIFY2(!edit->hasFocus(), name);
     }
 
     // Two write-back ticks after the focus passes.
     QSignalSpy saves(&net.Tcp(), &cTcpClient::SavingInterval);
-    QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 2, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(saves.count() >= 2, Patience);
     const int clock = device.Model().ReceivedCount(CmdGetTimeDate);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetTimeDate) > clock, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetTimeDate) > clock, Patience);
     QCOMPARE(device.Model().ReceivedCount(CmdSetEthParameters), 0);
     QCOMPARE(RecordBytes(net.probe->Netconf()), RecordBytes(device.Application()->network));
     QCOMPARE(Text(run, "lineEditIpAddress"), shown);

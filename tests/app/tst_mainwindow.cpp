@@ -9,6 +9,7 @@
 #include "graph/QSoundPressureGraph.h"
 #include "sim/SimHidBus.h"
 #include "tests/support/BracketTranslator.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WarningCapture.h"
 #include "tests/support/WidgetDriver.h"
@@ -352,7 +353,7 @@ void tst_mainwindow::shutDownReleasesHidOnceAfterTheLinks()
         WindowFixture run;
         UsbTestDevice gen1(0x0483, 0x0002, QStringLiteral("KV-GEN1"));
         UsbTestDevice gen2(0x0483, 0x0003, QStringLiteral("KV-GEN2"));
-        QTRY_COMPARE_WITH_TIMEOUT(bus.OpenHandles(), 2, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(bus.OpenHandles(), 2, 10000);
         QCOMPARE(bus.ExitCalls(), 0);
         run.window.reset();
         QCOMPARE(bus.ExitCalls(), 1);

@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WindowFixture.h"
 
 // The result label of the status row: shown with a text, hidden again 10 s
@@ -42,12 +43,12 @@ void tst_resultdisplay::hiddenTenSecondsAfterTheLatestResult()
     QVERIFY(run.Call("ShowDebugInformation", Q_ARG(QString, QStringLiteral("first"))));
 
     // The second result comes 6 s after the first, while the first still shows.
-    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 6000, 10000);
+    EventWait::Pass(int(6000 - clock.elapsed()));
     QVERIFY(!label->isHidden());
     const qint64 second = clock.elapsed();
     QVERIFY(run.Call("ShowDebugInformation", Q_ARG(QString, QStringLiteral("second"))));
 
-    QTRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 30000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(label->isHidden(), 30000);
     const qint64 shownFor = clock.elapsed() - second;
     // A timer may fire up to 5 % early, never more; late is fine on a loaded machine.
     QVERIFY2(shownFor >= 9400, qPrintable(QString::number(shownFor)));

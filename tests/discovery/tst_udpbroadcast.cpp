@@ -21,6 +21,7 @@
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/support/BracketTranslator.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/WarningCapture.h"
 
@@ -214,8 +215,8 @@ void tst_udpbroadcast::silentNetworkGivesARequestASecondAndNoDialog()
     d.dialog.SearchDevice();
     // A search under way sends nothing more.
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(ends, 3, 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(net.datagrams.size(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(ends, 3, 20000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.datagrams.size(), 3, 5000);
 
     for (const QByteArray& request : qAsConst(net.datagrams))
         QCOMPARE(request, Discovery::DiscoveryRequest());
@@ -238,7 +239,7 @@ void tst_udpbroadcast::oneDeviceAnswers()
     QSignalSpy connects(&d.dialog, &UdpBroadcast::connectToServer);
 
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
 
     QCOMPARE(device.RequestsAnswered(), 1);
     QCOMPARE(d.dialog.DevicesFound(), 1);
@@ -260,7 +261,7 @@ void tst_udpbroadcast::twoDevicesAnswerOneRequest()
     Dialog d(first.Port());
 
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 10000);
     QCOMPARE(first.RequestsAnswered(), 1);
     QCOMPARE(second.RequestsAnswered(), 1);
     QStringList items = d.Items();
@@ -285,9 +286,9 @@ void tst_udpbroadcast::devicesListedInReplyOrderAndConnectUsesTheChosenRow()
     d.dialog.SearchDevice();
     // The higher MAC answers first: the list keeps arrival order, not any sort.
     QVERIFY(hall.Send(Reply(9, QStringLiteral("Kavrin_mkII-9")), net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QVERIFY(bar.Send(Reply(3, QStringLiteral("Kavrin_mkII-3")), net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
     QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 9), Item("127.0.0.3", 3)}));
     QCOMPARE(d.Devices(), (QStringList{"10.77.0.2 " + MacText(9), "127.0.0.3 " + MacText(3)}));
 
@@ -312,7 +313,7 @@ void tst_udpbroadcast::repliesArrivingTogetherAreAllRead()
     d.dialog.SearchDevice();
     for (int mac : {4, 5, 6})
         QVERIFY(relay.Send(Reply(mac), net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 3, 5000);
     QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 4), Item("10.77.0.2", 5), Item("10.77.0.2", 6)}));
 }
 
@@ -327,11 +328,11 @@ void tst_udpbroadcast::sameDeviceTwiceIsListedOnce()
 
     d.dialog.SearchDevice();
     QVERIFY(lan.Send(Reply(5), net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QVERIFY(loop.Send(Reply(5), net.Port()));
     QVERIFY(lan.Send(Reply(5), net.Port()));
     QVERIFY(loop.Send(Reply(6), net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
     QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 5), Item("127.0.0.3", 6)}));
 }
 
@@ -357,7 +358,7 @@ void tst_udpbroadcast::acceptedReplies()
     DeviceSocket device(from);
     d.dialog.SearchDevice();
     QVERIFY(device.Send(datagram, net.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QCOMPARE(d.Items(), QStringList{Item(from, 1)});
 }
 
@@ -387,7 +388,7 @@ void tst_udpbroadcast::ignoredDatagrams()
     d.dialog.SearchDevice();
     QVERIFY(device.Send(datagram, net.Port()));
     QVERIFY(device.Send(Reply(1), net.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }
 
@@ -402,28 +403,28 @@ void tst_udpbroadcast::replyOutsideASearchIsIgnored()
 
     // Before any search.
     QVERIFY(late.Send(Reply(2), device.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
     QCOMPARE(d.dialog.DevicesFound(), 0);
     QCOMPARE(d.combo->count(), 0);
 
     // After a search has ended, the window reads the list as it was.
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     d.dialog.TimeOut();
     QVERIFY(late.Send(Reply(3), device.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 
     // A reply left unread from before a search answers no part of it.
     socket->blockSignals(true);
     QVERIFY(late.Send(Reply(4), device.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(socket->hasPendingDatagrams(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(socket->hasPendingDatagrams(), 5000);
     socket->blockSignals(false);
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QVERIFY(late.Send(Reply(5), device.Port()));
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 2, 5000);
     QCOMPARE(d.Items(), (QStringList{Item("10.77.0.2", 1), Item("10.77.0.2", 5)}));
 }
 
@@ -437,7 +438,7 @@ void tst_udpbroadcast::replyFromBeyondTheAttachedNetworksIsIgnored()
     QString error;
     QVERIFY2(SendFromElsewhere("10.99.0.5", Reply(2), net.Port(), &error), qPrintable(error));
     QVERIFY(device.Send(Reply(1), net.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(d.dialog.DevicesFound() >= 1, 5000);
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }
 
@@ -452,20 +453,20 @@ void tst_udpbroadcast::aNoticeReadsAtMost64Datagrams()
     DeviceSocket device(QStringLiteral("127.0.0.3"));
     d.dialog.SearchDevice();
     // The dialog's own request has come back and been read.
-    QTRY_COMPARE_WITH_TIMEOUT(net.datagrams.size(), 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.datagrams.size(), 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!socket->hasPendingDatagrams(), 5000);
     socket->blockSignals(true);
     for (int i = 0; i < 40; ++i)
         QVERIFY(device.Send(Reply(1, QStringLiteral("Other_device")), net.Port()));
     for (int mac = 1; mac <= 60; ++mac)
         QVERIFY(device.Send(Reply(mac), net.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(socket->hasPendingDatagrams(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(socket->hasPendingDatagrams(), 5000);
 
     d.dialog.readyRead();
     QCOMPARE(d.dialog.DevicesFound(), 64 - 40);
     QVERIFY(socket->hasPendingDatagrams());
     socket->blockSignals(false);
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 60, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 60, 10000);
     QCOMPARE(d.Devices().first(), QStringLiteral("127.0.0.3 ") + MacText(1));
     QCOMPARE(d.Devices().last(), QStringLiteral("127.0.0.3 ") + MacText(60));
 }
@@ -482,8 +483,8 @@ void tst_udpbroadcast::aSearchListsAtMost64Devices()
         d.dialog.SearchDeviceOnDisconnected();
         for (int mac = 1; mac <= 100; ++mac)
             QVERIFY(device.Send(Reply(mac), net.Port()));
-        QTRY_COMPARE_WITH_TIMEOUT(log.CountStartingWith(dropped), round, 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(!d.dialog.findChild<QUdpSocket*>()->hasPendingDatagrams(), 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(log.CountStartingWith(dropped), round, 10000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!d.dialog.findChild<QUdpSocket*>()->hasPendingDatagrams(), 10000);
         QCOMPARE(d.dialog.DevicesFound(), 64);
         QCOMPARE(d.combo->count(), 64);
         QCOMPARE(d.Devices().last(), QStringLiteral("127.0.0.3 ") + MacText(64));
@@ -545,7 +546,7 @@ void tst_udpbroadcast::errorInfoShowsTheDialog()
     d.dialog.setErrorInfo(QStringLiteral("Connection refused"));
     QCOMPARE(d.info->text(), QStringLiteral("Error: Connection refused"));
     QVERIFY(d.dialog.isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(&d.dialog));
+    QVERIFY(EventWait::ForWindowExposed(&d.dialog));
 
     // Connect empties the line; with no device listed it asks for nothing.
     QTest::mouseClick(d.connectButton, Qt::LeftButton);
@@ -569,7 +570,7 @@ void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
     Dialog d(device.Port());
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     d.dialog.TimeOut();
     d.dialog.setErrorInfo(QStringLiteral("Connection refused"));
     QVERIFY(d.dialog.isVisible());
@@ -590,7 +591,7 @@ void tst_udpbroadcast::searchDeviceOnDisconnectedRestartsTheSearch()
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
 
     d.dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     // A plain search call while one runs changes nothing.
     d.dialog.SearchDevice();
     QCOMPARE(d.dialog.DevicesFound(), 1);
@@ -598,15 +599,15 @@ void tst_udpbroadcast::searchDeviceOnDisconnectedRestartsTheSearch()
     d.dialog.SearchDeviceOnDisconnected();
     QCOMPARE(d.dialog.DevicesFound(), 0);
     QCOMPARE(d.combo->count(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 2, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
 
     // With no search running it starts one.
     d.dialog.TimeOut();
     d.dialog.SearchDeviceOnDisconnected();
     QCOMPARE(d.dialog.DevicesFound(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 3, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
     QCOMPARE(ends.count(), 1);
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
 }

@@ -4,6 +4,7 @@
 #include "link/UdpBroadcast.h"
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventWait.h"
 
 using namespace DiscoveryNet;
 
@@ -30,7 +31,7 @@ void tst_udpbroadcastport::findsADeviceOnTheDiscoveryPort()
     QSignalSpy ends(&dialog, &UdpBroadcast::SearchTimeOut);
 
     dialog.SearchDevice();
-    QTRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 10000);
     QCOMPARE(device.RequestsAnswered(), 1);
     QCOMPARE(dialog.DevicesFound(), 1);
     QCOMPARE(dialog.Devices().at(0).address, QStringLiteral("10.77.0.2"));

@@ -11,6 +11,7 @@
 #include "link/Commands.h"
 #include "link/Records.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -128,7 +129,7 @@ void tst_commandbuttons::button()
     QVector<int> cmds;
     for (const SimMessage& m : expected)
         cmds << m.cmd;
-    QTRY_COMPARE_WITH_TIMEOUT(Received(device.model, from, cmds).size(), expected.size(), 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Received(device.model, from, cmds).size(), expected.size(), 10000);
     QCOMPARE(Show(Received(device.model, from, cmds)), Show(expected));
 }
 
@@ -144,7 +145,7 @@ void tst_commandbuttons::clockIsThePcsLocalTime()
     Click(run, "pushButtonRtc");
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
-    QTRY_COMPARE_WITH_TIMEOUT(Received(device.model, from, {CmdSetTimeDate}).size(), 1, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Received(device.model, from, {CmdSetTimeDate}).size(), 1, 10000);
     const QByteArray payload = Received(device.model, from, {CmdSetTimeDate}).first().payload;
     QCOMPARE(payload.size(), 8);
     DeviceDateTime sent;
@@ -155,7 +156,7 @@ void tst_commandbuttons::clockIsThePcsLocalTime()
     // 1 Monday .. 7 Sunday, as the date itself falls.
     QCOMPARE(int(sent.weekday), date.dayOfWeek());
     // The device took it.
-    QTRY_VERIFY_WITH_TIMEOUT(qAbs(device.model.Clock().secsTo(QDateTime::currentDateTime())) <= 2, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(qAbs(device.model.Clock().secsTo(QDateTime::currentDateTime())) <= 2, 5000);
 }
 
 void tst_commandbuttons::debugPage_data()
@@ -200,9 +201,9 @@ void tst_commandbuttons::debugPage()
         gen1.frontEnd.Plug();
     if (plugged.contains('2'))
         gen2.frontEnd.Plug();
-    QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), plugged.size(), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), plugged.size(), 15000);
     // Whatever the connect sequences bring has arrived.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), 15000);
     gen1.model.ClearReceived();
     gen2.model.ClearReceived();
 
@@ -210,17 +211,17 @@ void tst_commandbuttons::debugPage()
 
     const QVector<int> debugCommands{CmdStartBootloader, CmdDebug, CmdResetSampleCntr};
     if (toGen1 != 0)
-        QTRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
     if (toGen2 != 0)
-        QTRY_COMPARE_WITH_TIMEOUT(Received(gen2.model, 0, debugCommands).size(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(Received(gen2.model, 0, debugCommands).size(), 1, 10000);
     if (!plugged.contains('1')) {
         // A command queued for a link without a device would go out to the
         // next device that opens; plug one in and see what reaches it first.
         gen1.frontEnd.Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), plugged.size() + 1, 15000);
-        QTRY_VERIFY_WITH_TIMEOUT(gen2.model.ReceivedCount(CmdGetParameters) > 0, 15000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), plugged.size() + 1, 15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(gen2.model.ReceivedCount(CmdGetParameters) > 0, 15000);
         Click(run, "pushButton_3");
-        QTRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
         QCOMPARE(Show(Received(gen1.model, 0, debugCommands)), Show({Msg(CmdDebug)}));
     } else {
         QCOMPARE(Show(Received(gen1.model, 0, debugCommands)), toGen1 != 0 ? Show({Msg(uint8_t(toGen1))}) : QString());

@@ -11,6 +11,7 @@
 #include "link/Commands.h"
 #include "sim/Gen2ApplicationModel.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LiveLevels.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
@@ -40,7 +41,7 @@ public:
     {
         if (usb)
             usb->frontEnd.Plug();
-        return QTest::qWaitFor([this] { return Gen2RecordsTaken(Probe(), *device); }, Patience);
+        return EventWait::For([this] { return Gen2RecordsTaken(Probe(), *device); }, Patience);
     }
     WindowFixture& Run() { return net ? *net->run : *usbRun; }
     MainWindowProbe& Probe() { return net ? *net->probe : *usbProbe; }
@@ -118,22 +119,22 @@ void tst_devicereplies::calibrationButtons()
     const typeParamData before = c.device->parameters;
 
     Click(c.Run(), button.toLatin1().constData());
-    QTRY_COMPARE_WITH_TIMEOUT(c.Run().Find<QLabel>("labelResultText")->text(), shown, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(c.Run().Find<QLabel>("labelResultText")->text(), shown, Patience);
     QCOMPARE(c.device->ReceivedCount(preAmp ? CmdCalibratePreAmp : CmdCalibrateMicSens), 1);
 
     const std::unique_ptr<QSignalSpy> ticks = c.SavingTicks();
     if (good) {
         typeParamData expected = before;
         (preAmp ? expected.preAmpGain : expected.micSensitivity) = measured;
-        QTRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->parameters), RecordBytes(expected), Patience);
+        KV_TRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->parameters), RecordBytes(expected), Patience);
         QCOMPARE(c.device->ReceivedCount(CmdSetParameters), 1);
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(ticks->count() >= 3, Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(ticks->count() >= 3, Patience);
         QCOMPARE(c.device->ReceivedCount(CmdSetParameters), 0);
         QCOMPARE(RecordBytes(c.device->parameters), RecordBytes(before));
     }
     const int clockReads = c.device->ReceivedCount(CmdGetTimeDate);
-    QTRY_VERIFY_WITH_TIMEOUT(c.device->ReceivedCount(CmdGetTimeDate) >= clockReads + 2, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(c.device->ReceivedCount(CmdGetTimeDate) >= clockReads + 2, Patience);
 }
 
 // The device says no to a valid record: the window reads the record back as
@@ -153,13 +154,13 @@ void tst_devicereplies::refusedWriteBackShowsWhatTheDeviceHolds()
     ShowPagesOf(spin);
     EditBench::Commit(spin, held + 5);
     QCOMPARE(int(c.Probe().Param().sanctionDelay), (held + 5) * 16);
-    QTRY_COMPARE_WITH_TIMEOUT(c.device->ReceivedCount(CmdSetParameters), 1, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(spin->value(), held, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(c.device->ReceivedCount(CmdSetParameters), 1, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(spin->value(), held, Patience);
     QCOMPARE(c.device->parameters.sanctionDelay, stored);
     QCOMPARE(RecordBytes(c.Probe().Param()), RecordBytes(c.device->parameters));
 
     const std::unique_ptr<QSignalSpy> ticks = c.SavingTicks();
-    QTRY_VERIFY_WITH_TIMEOUT(ticks->count() >= 3, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(ticks->count() >= 3, Patience);
     QCOMPARE(c.device->ReceivedCount(CmdSetParameters), 1);
     QCOMPARE(spin->value(), held);
 }
@@ -177,11 +178,11 @@ void tst_devicereplies::serialNumberSavedOverTcp()
     QTest::keyClick(edit, Qt::Key_Return);
     Click(c.Run(), "pushButtonSaveSerialNumber");
 
-    QTRY_COMPARE_WITH_TIMEOUT(c.device->deviceSerial, QByteArray("654321\0\0", 8), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(Text(c.Run(), "lineEditSerialNumber").startsWith(QStringLiteral("654321")), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(c.device->deviceSerial, QByteArray("654321\0\0", 8), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(Text(c.Run(), "lineEditSerialNumber").startsWith(QStringLiteral("654321")), Patience);
     // The new number re-dated the information record, which the write-back
     // brought to the device as well.
-    QTRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->information), RecordBytes(c.Probe().Info()), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->information), RecordBytes(c.Probe().Info()), Patience);
     QCOMPARE(c.device->ReceivedCount(CmdSetSerialNumber), 1);
 }
 
@@ -215,8 +216,8 @@ void tst_devicereplies::slowDeviceStillTakesAnEdit()
 
     c.Probe().Param().vuThresholdGrYe = 64;
     const QByteArray edited = RecordBytes(c.Probe().Param());
-    QTRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->parameters), edited, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.Probe().ParamShadow()), edited, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->parameters), edited, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.Probe().ParamShadow()), edited, Patience);
     QCOMPARE(c.device->ReceivedCount(CmdSetParameters), 1);
 }
 

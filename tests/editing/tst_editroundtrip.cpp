@@ -8,6 +8,7 @@
 
 #include "link/Bcd.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/SimUsbDevice.h"
 #include "widgets/ThresholdSlider.h"
 #include "widgets/cTcpLineEdit.h"
@@ -72,9 +73,9 @@ void tst_editroundtrip::sliderReleaseIsWrittenAndReadBack()
 
     int write = -1;
     int reread = -1;
-    QTRY_VERIFY_WITH_TIMEOUT((write = IndexOf(device.model, CmdSetParameters, from)) >= 0
-                                 && (reread = IndexOf(device.model, CmdGetParameters, write)) >= 0,
-                             1500);
+    KV_TRY_VERIFY_WITH_TIMEOUT((write = IndexOf(device.model, CmdSetParameters, from)) >= 0
+                                   && (reread = IndexOf(device.model, CmdGetParameters, write)) >= 0,
+                               1500);
     QVERIFY2(sinceRelease.elapsed() <= 1500, qPrintable(QString::number(sinceRelease.elapsed())));
 
     typeParamData expected = SimRecords::Parameters();
@@ -84,7 +85,7 @@ void tst_editroundtrip::sliderReleaseIsWrittenAndReadBack()
 
     // The re-read brings the device's record back into both copies, so
     // nothing more is written.
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 5000);
     QCOMPARE(RecordBytes(probe.Param()), RecordBytes(expected));
     QCOMPARE(RecordBytes(probe.ParamShadow()), RecordBytes(expected));
     QCOMPARE(slider->value(), released);
@@ -197,7 +198,7 @@ void tst_editroundtrip::editOnEveryPage()
     if (!button.isEmpty())
         QTest::mouseClick(run.Find<QPushButton>(button.toLatin1().constData()), Qt::LeftButton);
 
-    QTRY_VERIFY_WITH_TIMEOUT(check(device.model), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(check(device.model), 5000);
 }
 
 QTEST_MAIN(tst_editroundtrip)

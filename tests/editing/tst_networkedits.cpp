@@ -12,6 +12,7 @@
 #include "app/ServiceCode.h"
 #include "link/Bcd.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimUsbDevice.h"
 #include "widgets/cTcpLineEdit.h"
@@ -323,7 +324,7 @@ void tst_networkedits::serviceCodeShowsTheMicEqualiserWithAFirstGeneration()
     EditBench bench;
     SimUsbDevice<Gen1ApplicationModel> device;
     // The connect sequence starts with the parameter request.
-    QTRY_VERIFY_WITH_TIMEOUT(device.model.ReceivedCount(CmdGetParameters) > 0, 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.model.ReceivedCount(CmdGetParameters) > 0, 15000);
     auto* micEq = bench.Find<QGroupBox>("groupBoxMicEq");
     QVERIFY(micEq->isHidden());
 

@@ -25,6 +25,7 @@
 #include "tests/faults/LinkWindow.h"
 #include "tests/support/EditBench.h"
 #include "tests/support/EventLoopWatch.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/NetWindow.h"
@@ -182,14 +183,14 @@ public:
     {
         QElapsedTimer waited;
         waited.start();
-        if (!QTest::qWaitFor([&] { return SettledNow(from); }, timeoutMs))
+        if (!EventWait::For([&] { return SettledNow(from); }, timeoutMs))
             return false;
         const int left = int(qMax<qint64>(500, timeoutMs - waited.elapsed()));
         if (link != Link::Tcp)
             return Drain(Probe(), Model(), front->BusId(), left);
         const int before = Model().ReceivedCount(CmdLedTest);
         Probe().Send(CmdLedTest);
-        return QTest::qWaitFor([&] { return Model().ReceivedCount(CmdLedTest) > before; }, left);
+        return EventWait::For([&] { return Model().ReceivedCount(CmdLedTest) > before; }, left);
     }
     // The window has shown the link's loss since the log line `from`.
     bool LossShown(int from = 0)
@@ -197,9 +198,9 @@ public:
         const QString lost = link == Link::Tcp
             ? QStringLiteral("MainWindow::ConnectionChange() -> TCP          :  false")
             : QStringLiteral("MainWindow::ConnectionChange() -> USB app      :  false");
-        return QTest::qWaitFor([&] { return Log().Lines().indexOf(lost, from) >= 0; }, Patience)
+        return EventWait::For([&] { return Log().Lines().indexOf(lost, from) >= 0; }, Patience)
             && (link == Link::Tcp
-                || QTest::qWaitFor([&] { return ConnectText() == QStringLiteral("Kavrin disconnected"); }, Patience));
+                || EventWait::For([&] { return ConnectText() == QStringLiteral("Kavrin disconnected"); }, Patience));
     }
 
     // What an installer does with a device that no longer answers: plug it
@@ -213,7 +214,7 @@ public:
         }
         front->Unplug();
         const bool noticed =
-            QTest::qWaitFor([&] { return ConnectText() == QStringLiteral("Kavrin disconnected"); }, Patience);
+            EventWait::For([&] { return ConnectText() == QStringLiteral("Kavrin disconnected"); }, Patience);
         front->Plug();
         return noticed;
     }
@@ -269,7 +270,7 @@ inline void ExpectOnlyTheUserEdit(FaultBench& bench, const HeldRecords& before,
                                   std::initializer_list<uint8_t> alsoUnasked = {})
 {
     const uint8_t edited = bench.UserEditsThreshold();
-    QTRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(bench.DeviceThreshold(), edited, Patience);
     typeParamData expected = SimRecords::Parameters();
     QVERIFY(CopyRecord(expected, reinterpret_cast<const uint8_t*>(before.parameters.constData()),
                        unsigned(before.parameters.size())));

@@ -6,6 +6,7 @@
 #include "firmware/cBootloader.h"
 #include "sim/Gen1Device.h"
 #include "tests/faults/FaultBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -136,20 +137,20 @@ void tst_faultsboot1::Run()
     spoil.after = after;
     device.bootloader.SetFault(uint8_t(code), spoil);
     device.bootloader.Plug();
-    QTRY_COMPARE_WITH_TIMEOUT(text(), BootloaderText, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(text(), BootloaderText, Patience);
     EventLoopWatch watch;
     watch.Start();
     userUpdates();
-    QTRY_VERIFY_WITH_TIMEOUT(!device.bootloader.FaultPending(uint8_t(code)), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!device.bootloader.FaultPending(uint8_t(code)), Patience);
     if (fault == Fault::Disconnect) {
-        QTRY_VERIFY_WITH_TIMEOUT(
+        KV_TRY_VERIFY_WITH_TIMEOUT(
             log.Contains(QStringLiteral("MainWindow::ConnectionChange() -> USB boot     :  false")), Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning(), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning(), Patience);
     }
     // What the update came to, once the engine has had its say.
-    QTRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning() || !dialogs.Boxes().isEmpty() || fault == Fault::Silence,
-                             Patience);
-    QTest::qWait(300);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!engine.UpdateRunning() || !dialogs.Boxes().isEmpty() || fault == Fault::Silence,
+                               Patience);
+    EventWait::Pass(300);
     const QByteArray prepared = engine.Image().ReadSegment().data;
     bool succeeded = false;
     for (const ScriptedDialogs::Asked& box : dialogs.Boxes()) {
@@ -166,27 +167,27 @@ void tst_faultsboot1::Run()
     if (!succeeded) {
         // The installer plugs the device in again and updates once more.
         device.bootloader.Unplug();
-        QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Kavrin disconnected"), Patience);
+        KV_TRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Kavrin disconnected"), Patience);
         device.bootloader.Plug();
-        QTRY_COMPARE_WITH_TIMEOUT(text(), BootloaderText, Patience);
-        QTRY_VERIFY_WITH_TIMEOUT(run.Find<QGroupBox>("groupBoxFirmware")->isEnabled(), Patience);
+        KV_TRY_COMPARE_WITH_TIMEOUT(text(), BootloaderText, Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(run.Find<QGroupBox>("groupBoxFirmware")->isEnabled(), Patience);
         const int boxes = dialogs.Boxes().size();
         userUpdates();
-        QTRY_VERIFY_WITH_TIMEOUT(dialogs.Boxes().size() > boxes, Patience * 2);
+        KV_TRY_VERIFY_WITH_TIMEOUT(dialogs.Boxes().size() > boxes, Patience * 2);
         QCOMPARE(dialogs.Boxes().last().text, Success);
         QCOMPARE(device.bootloader.Flash(), engine.Image().ReadSegment().data);
     }
 
     // The new application comes up, is read, and takes the user's edit.
-    QTRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Kavrin: connected [USB - Application]"), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(text(), QStringLiteral("Kavrin: connected [USB - Application]"), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid(), Patience);
     QCOMPARE(device.application.applicationInfo.version, NewVersion);
     QCOMPARE(device.bootloader.ProtocolErrors(), QStringList());
     const QByteArray information = RecordBytes(device.application.information);
     auto* spin = run.Find<QSpinBox>("spinBoxYeRd_3");
     const int edited = spin->value() == 111 ? 112 : 111;
     EditBench::Commit(spin, edited);
-    QTRY_COMPARE_WITH_TIMEOUT(int(device.application.parameters.display[2].thresholdYeRd), edited, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(int(device.application.parameters.display[2].thresholdYeRd), edited, Patience);
     QCOMPARE(RecordBytes(device.application.information), information);
 }
 

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "tests/faults/FaultBench.h"
+#include "tests/support/EventWait.h"
 
 Q_DECLARE_METATYPE(Link)
 Q_DECLARE_METATYPE(Fault)
@@ -154,7 +155,7 @@ void tst_faultsconnect::Run()
     watch.Start();
 
     // The fault has struck once the device has used it up.
-    QTRY_VERIFY_WITH_TIMEOUT(bench.Model().FaultFor(uint8_t(cmd)) == nullptr, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bench.Model().FaultFor(uint8_t(cmd)) == nullptr, Patience);
     const int from = FirstIndexOf(bench.Model(), uint8_t(cmd));
     if (fault == Fault::Disconnect) {
         // The loss is shown, not hidden behind the old connection text.

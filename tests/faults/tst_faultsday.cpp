@@ -3,6 +3,7 @@
 #include "sim/SimLoggedDays.h"
 #include "tests/faults/FaultBench.h"
 #include "tests/history/HistoryBench.h"
+#include "tests/support/EventWait.h"
 
 Q_DECLARE_METATYPE(Link)
 Q_DECLARE_METATYPE(Fault)
@@ -157,7 +158,7 @@ void tst_faultsday::Run()
     watch.Start();
     Click(bench.Run(), "pushButtonHistory");
 
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.Model().FaultPending(uint8_t(cmd)), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!bench.Model().FaultPending(uint8_t(cmd)), Patience);
     // A lost TCP reply costs the connection (the link's watchdog); the
     // search finds the device again by itself.
     if (fault == Fault::Disconnect || (link == Link::Tcp && fault == Fault::Silence)) {
@@ -176,8 +177,8 @@ void tst_faultsday::Run()
 
     // The user asks again and gets the whole day.
     Click(bench.Run(), "pushButtonHistory");
-    QTRY_VERIFY2_WITH_TIMEOUT(WholeDayShown(bench), qPrintable(LoggedDayCommands(bench.Model())), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(ExportEnabled(bench.Run()), Patience);
+    KV_TRY_VERIFY2_WITH_TIMEOUT(WholeDayShown(bench), qPrintable(LoggedDayCommands(bench.Model())), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(ExportEnabled(bench.Run()), Patience);
 
     // And the user's next edit reaches the device, with nothing else written.
     ExpectOnlyTheUserEdit(bench, before, {CmdResetSampleCntr, CmdDeleteAllSamples});

@@ -5,6 +5,7 @@
 
 #include "sim/Gen2UsbDevice.h"
 #include "tests/faults/FaultBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -170,7 +171,7 @@ public:
     {
         QElapsedTimer waited;
         waited.start();
-        const bool shown = QTest::qWaitFor(
+        const bool shown = EventWait::For(
             [&] {
                 if (!RunsBootloader() || Text() != Expected("Bootloader") || Probe().Updater().IsUpdateRunning())
                     return false;
@@ -189,7 +190,7 @@ public:
         // Over TCP every frame waits for one back: a question the bootloader answers.
         const int before = Boot().ReceivedCount(cmdINFO_BOOT);
         Probe().Send(cmdINFO_BOOT, QByteArray(), true);
-        return QTest::qWaitFor([&] { return Boot().ReceivedCount(cmdINFO_BOOT) > before; }, left);
+        return EventWait::For([&] { return Boot().ReceivedCount(cmdINFO_BOOT) > before; }, left);
     }
 
     // The window has shown the link's loss since the log line `from`.
@@ -198,7 +199,7 @@ public:
         const QString lost = link == Link::Tcp
             ? QStringLiteral("MainWindow::ConnectionChange() -> TCP          :  false")
             : QStringLiteral("MainWindow::ConnectionChange() -> USB boot mkII:  false");
-        return QTest::qWaitFor([&] { return Log().Lines().indexOf(lost, from) >= 0; }, Patience);
+        return EventWait::For([&] { return Log().Lines().indexOf(lost, from) >= 0; }, Patience);
     }
 
     // Plugs the device in again, or searches the network anew; false when
@@ -215,7 +216,7 @@ public:
             return true;
         }
         usbDevice->Unplug();
-        const bool noticed = QTest::qWaitFor([&] { return Text() == QStringLiteral("Kavrin disconnected"); }, Patience);
+        const bool noticed = EventWait::For([&] { return Text() == QStringLiteral("Kavrin disconnected"); }, Patience);
         usbDevice->Plug();
         return noticed;
     }
@@ -312,7 +313,7 @@ void tst_faultsupdate::Run()
     bench.Connect();
     watch.Start();
     if (cmd == cmdFwGetBLDaddr)
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.Boot().FaultPending(uint8_t(cmd)), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!bench.Boot().FaultPending(uint8_t(cmd)), Patience);
     else
         QVERIFY(bench.BootloaderReady(0, Patience));
 
@@ -320,11 +321,11 @@ void tst_faultsupdate::Run()
     // struck at the connect already).
     const int logFrom = cmd == cmdFwGetBLDaddr ? 0 : bench.Log().Lines().size();
     bench.UserUpdates(hex);
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.Boot().FaultPending(uint8_t(cmd)), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!bench.Boot().FaultPending(uint8_t(cmd)), Patience);
     if (fault == Fault::Disconnect || (link == Link::Tcp && fault == Fault::Silence)) {
         QVERIFY(bench.LossShown(logFrom));
         // The update is over: nothing of it will answer.
-        QTRY_VERIFY_WITH_TIMEOUT(!bench.Probe().Updater().IsUpdateRunning(), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!bench.Probe().Updater().IsUpdateRunning(), Patience);
     }
     if (link != Link::Tcp && !bench.usbDevice->FrontEnd().Plugged())
         bench.usbDevice->Plug();
@@ -332,7 +333,7 @@ void tst_faultsupdate::Run()
     // has programmed, and only then does it leave its bootloader. An update
     // whose reply never comes stays under way (it has no time-out of its
     // own); any other ends.
-    if (!QTest::qWaitFor([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, link == Link::Tcp ? 8000 : 1500))
+    if (!EventWait::For([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, link == Link::Tcp ? 8000 : 1500))
         qDebug("the update waits for a reply that does not come");
     const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
     bool succeeded = false;
@@ -363,24 +364,24 @@ void tst_faultsupdate::Run()
         QVERIFY(bench.Run().Find<QGroupBox>("groupBoxFirmware")->isEnabled());
         const int boxes = bench.dialogs.Boxes().size();
         bench.UserUpdates(hex);
-        QTRY_VERIFY_WITH_TIMEOUT(bench.dialogs.Boxes().size() > boxes, Patience * 2);
+        KV_TRY_VERIFY_WITH_TIMEOUT(bench.dialogs.Boxes().size() > boxes, Patience * 2);
         QCOMPARE(bench.dialogs.Boxes().last().text, Success);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!bench.RunsBootloader(), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!bench.RunsBootloader(), Patience);
     QCOMPARE(bench.Boot().Flash(), bench.Probe().Updater().Image().ReadSegment().data);
 
     // The new application comes up, is read, and takes the user's edit.
     Gen2ApplicationModel* app = bench.App();
     QVERIFY(app != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(bench.Text() == bench.Expected("Application") && Gen2RecordsTaken(bench.Probe(), *app),
-                             Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bench.Text() == bench.Expected("Application") && Gen2RecordsTaken(bench.Probe(), *app),
+                               Patience);
     QCOMPARE(app->applicationInfo.version, NewVersion);
     const QByteArray information = RecordBytes(app->information);
     const QByteArray network = RecordBytes(app->network);
     auto* spin = bench.Run().Find<QSpinBox>("spinBoxYeRd_3");
     const int edited = spin->value() == 111 ? 112 : 111;
     EditBench::Commit(spin, edited);
-    QTRY_COMPARE_WITH_TIMEOUT(int(app->parameters.display[2].thresholdYeRd), edited, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(int(app->parameters.display[2].thresholdYeRd), edited, Patience);
     QCOMPARE(RecordBytes(app->information), information);
     QCOMPARE(RecordBytes(app->network), network);
     for (const SimMessage& m : bench.Boot().Received())

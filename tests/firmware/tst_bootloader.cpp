@@ -8,6 +8,7 @@
 #include "sim/Gen1BootloaderModel.h"
 #include "sim/Gen1Device.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -372,17 +373,17 @@ void tst_bootloader::commandSevenRestartsIntoTheBootloaderAndBack()
     cBootloader engine;
     EngineLog log(engine);
     engine.setPollUsbEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(application.Connected(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(application.Connected(), 10000);
 
     QVERIFY(engine.OpenFile(hexPath));
     application.UsbStoreMsgInTxBuff(CmdStartBootloader, nullptr, 0, false);
     engine.StartUpdate();
-    QTRY_VERIFY_WITH_TIMEOUT(engine.Connected(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(engine.Connected(), 10000);
     QVERIFY(!application.Connected());
     QCOMPARE(device.application.ReceivedCommands().count(CmdStartBootloader), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(device.RestartsIntoApplication() == 1, 120000);
-    QTRY_VERIFY_WITH_TIMEOUT(application.Connected(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.RestartsIntoApplication() == 1, 120000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(application.Connected(), 10000);
     QVERIFY(!engine.Connected());
     QCOMPARE(device.RestartsIntoBootloader(), 1);
     QCOMPARE(device.bootloader.Flash(), image);

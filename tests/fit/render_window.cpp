@@ -23,6 +23,7 @@
 
 #include "app/MainWindow.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
 
@@ -102,8 +103,7 @@ bool RenderRun(const QDir& out, const Mode& mode, const Device& device, const QS
         window.show();
         if (usb) {
             // The device answers nothing: what shows is the link's state alone.
-            for (int i = 0; i < 200 && SimHidBus::Instance().OpenHandles() == 0; ++i)
-                QTest::qWait(10);
+            (void)EventWait::For([] { return SimHidBus::Instance().OpenHandles() != 0; }, 2000);
             QMetaObject::invokeMethod(&window, "ControlsSetDisabled", Qt::DirectConnection, Q_ARG(bool, false));
         }
         const QString stem = QStringLiteral("%1-%2-%3x%4-%5")

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
 
@@ -104,7 +105,7 @@ void tst_windowfit::everyPageFits()
     else if (device == Device::Gen2)
         usb = std::make_unique<UsbTestDevice>(0x0483, 0x0003, QStringLiteral("KV-GEN2"));
     if (usb)
-        QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 10000);
     // A connected application enables the controls and shows the groups of
     // its generation and mode.
     QVERIFY(run.Call("ControlsSetDisabled", Q_ARG(bool, device == Device::None)));

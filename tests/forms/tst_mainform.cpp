@@ -12,6 +12,7 @@
 
 #include "forms/Forms.h"
 #include "tests/support/BracketTranslator.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WarningCapture.h"
 
 // The main form as setupUi builds it: which object is what and where, the
@@ -83,7 +84,7 @@ void tst_mainform::initTestCase()
     SetUpMainForm(ui, window.get());
     window->resize(1420, 1072);
     window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(EventWait::ForWindowExposed(window.get()));
 }
 
 void tst_mainform::objectClassAndPage_data()
@@ -574,7 +575,7 @@ void tst_mainform::styleSheetsParseOnEveryPage()
     SetUpMainForm(form, &fresh);
     fresh.resize(1420, 1072);
     fresh.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&fresh));
+    QVERIFY(EventWait::ForWindowExposed(&fresh));
     for (int m = 0; m < form.stackedWidgetMenu->count(); ++m) {
         form.stackedWidgetMenu->setCurrentIndex(m);
         fresh.grab();
@@ -688,7 +689,7 @@ void tst_mainform::controlsStackNeverTallerThan592()
     SetUpMainForm(form, &tall);
     tall.resize(1420, 3000);
     tall.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&tall));
+    QVERIFY(EventWait::ForWindowExposed(&tall));
     for (int p = 0; p < form.stackedWidgetControls->count(); ++p) {
         form.stackedWidgetControls->setCurrentIndex(p);
         QCoreApplication::processEvents();

@@ -8,6 +8,7 @@
 
 #include "forms/SearchDialogForm.h"
 #include "tests/support/BracketTranslator.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WarningCapture.h"
 
 // The device-search dialog's form: its tree, sizes, texts and looks.
@@ -99,7 +100,7 @@ void tst_searchdialogform::looks()
     Ui_UdpBroadcast form;
     form.setupUi(&dialog);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(EventWait::ForWindowExposed(&dialog));
     const QImage shot = dialog.grab().toImage();
     form.pushButtonConnect->setEnabled(false);
     dialog.grab();
@@ -120,7 +121,7 @@ void tst_searchdialogform::buttonsStaySmallAndComboTakesTheWidth()
     form.setupUi(&dialog);
     dialog.resize(900, 400);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(EventWait::ForWindowExposed(&dialog));
     for (QPushButton* b : {form.pushButtonConnect, form.pushButtonCancel}) {
         QVERIFY(b->height() <= 20);
         QVERIFY(b->width() >= 100);

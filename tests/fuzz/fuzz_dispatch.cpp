@@ -20,6 +20,7 @@
 #include "tests/fuzz/DispatchInput.h"
 #include "tests/fuzz/FuzzApp.h"
 #include "tests/fuzz/FuzzCheck.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 #include "widgets/UserDialogs.h"
@@ -125,7 +126,7 @@ private:
         if (wanted && !device.frontEnd.Plugged())
             device.frontEnd.Plug();
         link->TimeOut();
-        if (!QTest::qWaitFor([&] { return link->Connected() == wanted; }, Patience))
+        if (!EventWait::For([&] { return link->Connected() == wanted; }, Patience))
             qFatal("a simulated USB device did not %s", wanted ? "connect" : "go");
     }
 
@@ -141,7 +142,7 @@ private:
             && (kind == DispatchInput::TcpBootloader ? !tcp.ApplicationConnected() : !tcp.BootloaderConnected());
         if (tcp.Connected() && (!tcpWanted || !rightPeer)) {
             tcp.disconnectFromHost(0);
-            if (!QTest::qWaitFor([&] { return !tcp.Connected() && !tcp.Connecting(); }, Patience))
+            if (!EventWait::For([&] { return !tcp.Connected() && !tcp.Connecting(); }, Patience))
                 qFatal("the TCP link did not go");
         }
         Usb(*gen1, probe->UsbAppGen1(), kind == DispatchInput::UsbApplicationGen1);
@@ -150,7 +151,7 @@ private:
         if (tcpWanted && !tcp.Connected())
             tcp.connectToHost(wantedHost, SimTcpServer::DevicePort);
         // Over TCP the device's answer to the connect sequence tells its kind.
-        if (!QTest::qWaitFor([&] { return Holds(kind); }, Patience))
+        if (!EventWait::For([&] { return Holds(kind); }, Patience))
             qFatal("the window did not reach link kind %d", int(kind));
     }
 

@@ -6,6 +6,7 @@
 
 #include "graph/QSoundPressureGraph.h"
 #include "tests/graph/GraphFixture.h"
+#include "tests/support/EventWait.h"
 
 using namespace GraphFixture;
 
@@ -45,7 +46,7 @@ void tst_graphinteraction::init()
     graph = std::make_unique<QSoundPressureGraph>(nullptr);
     graph->resize(800, 600);
     graph->show();
-    QVERIFY(QTest::qWaitForWindowExposed(graph.get()));
+    QVERIFY(EventWait::ForWindowExposed(graph.get()));
     graph->ClearGraph(); // lays the plot out at its size
 }
 

@@ -3,6 +3,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "tests/history/HistoryBench.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 
 // A mkII's logged day over TCP, with the real timers and sockets: the same
@@ -27,7 +28,7 @@ bool Quiet(NetWindow& net)
     const QString line = QStringLiteral("ProcessMsg-> CmdDebug: pData[0]: 0x01");
     const int before = net.log.Count(line);
     net.probe->Send(CmdDebug, QByteArray(), true);
-    return QTest::qWaitFor([&] { return net.log.Count(line) > before; }, Patience);
+    return EventWait::For([&] { return net.log.Count(line) > before; }, Patience);
 }
 
 } // namespace
@@ -50,8 +51,8 @@ void tst_loggeddaytcp::secondGenerationDay()
     device.Model().ClearReceived();
 
     Click(*net.run, "pushButtonHistory");
-    QVERIFY(QTest::qWaitFor([&] { return device.Model().ReceivedCount(CmdGraphSamples) == 25; }, Patience));
-    QVERIFY(QTest::qWaitFor([&] { return ExportEnabled(*net.run); }, Patience));
+    QVERIFY(EventWait::For([&] { return device.Model().ReceivedCount(CmdGraphSamples) == 25; }, Patience));
+    QVERIFY(EventWait::For([&] { return ExportEnabled(*net.run); }, Patience));
     QVERIFY(Quiet(net));
     QCOMPARE(LoggedDayCommands(device.Model()), Then(QStringLiteral("210 207 120"), QStringLiteral("121"), 25));
     for (const SimMessage& m : device.Model().Received())
@@ -80,13 +81,13 @@ void tst_loggeddaytcp::silentDeviceLeavesThePartialDay()
             device.Model().SetFault(CmdGraphSamples, silent);
     });
     Click(*net.run, "pushButtonHistory");
-    QVERIFY(QTest::qWaitFor([&] { return device.Model().ReceivedCount(CmdGraphSamples) == 4; }, Patience));
-    QVERIFY(QTest::qWaitFor([&] { return Graph(*net.run)->Values(0).value(2 * 60 + 59) != 0.0; }, Patience));
+    QVERIFY(EventWait::For([&] { return device.Model().ReceivedCount(CmdGraphSamples) == 4; }, Patience));
+    QVERIFY(EventWait::For([&] { return Graph(*net.run)->Values(0).value(2 * 60 + 59) != 0.0; }, Patience));
     QSoundPressureGraph* graph = Graph(*net.run);
     QCOMPARE(graph->Values(0).value(0), 50.0);
     QCOMPARE(graph->Values(0).value(3 * 60), 0.0);
     QVERIFY(ExportEnabled(*net.run));
-    QVERIFY(QTest::qWaitFor([&] { return !net.Tcp().Connected(); }, Patience));
+    QVERIFY(EventWait::For([&] { return !net.Tcp().Connected(); }, Patience));
     QCOMPARE(device.Model().ReceivedCount(CmdGraphSamples), 4);
     QCOMPARE(graph->Values(0).value(2 * 60 + 59), 51.0);
     QCOMPARE(graph->Values(0).value(3 * 60), 0.0);

@@ -9,6 +9,7 @@
 #include "sim/SimLoggedDays.h"
 #include "tests/history/HistoryBench.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -28,7 +29,7 @@ template <typename Model> struct UsbHistory {
 
     bool Ready()
     {
-        return QTest::qWaitFor([this] { return probe.ParamValid() && probe.InfoValid(); }, 15000)
+        return EventWait::For([this] { return probe.ParamValid() && probe.InfoValid(); }, 15000)
             && Drain(probe, *device);
     }
     Model& model() { return device->model; }
@@ -48,7 +49,7 @@ template <typename Model> struct UsbHistory {
         // after another: the bus can be empty between two of them. The
         // first drain makes sure the request has reached the device.
         if constexpr (std::is_same_v<Model, Gen1ApplicationModel>) {
-            if (!Drain(probe, *device) || !QTest::qWaitFor([this] { return !model().SendingDay(); }, 30000))
+            if (!Drain(probe, *device) || !EventWait::For([this] { return !model().SendingDay(); }, 30000))
                 return false;
         }
         int before = -1;
@@ -332,7 +333,7 @@ void tst_loggeddayusb::languageChangeAsksTheDayAgain()
 
     h.model().ClearReceived();
     h.run.Find<QComboBox>("comboBoxLanguage")->setCurrentIndex(1);
-    QVERIFY(QTest::qWaitFor([&] { return h.model().Received().size() > 0; }, 15000));
+    QVERIFY(EventWait::For([&] { return h.model().Received().size() > 0; }, 15000));
     QVERIFY(h.Settle());
     // One request for the same day, and the day is drawn again.
     QCOMPARE(LoggedDayCommands(h.model()), QStringLiteral("205"));
@@ -346,7 +347,7 @@ void tst_loggeddayusb::historyWithoutDevice()
 {
     UsbHistory<Gen2ApplicationModel> h;
     h.device->frontEnd.Unplug();
-    QVERIFY(QTest::qWaitFor([&] { return !h.probe.UsbAppGen2()->Connected(); }, 15000));
+    QVERIFY(EventWait::For([&] { return !h.probe.UsbAppGen2()->Connected(); }, 15000));
     const QString before = GraphTitle(h.run);
     h.log.Clear();
     Click(h.run, "pushButtonHistory");
@@ -553,11 +554,11 @@ void tst_loggeddayusb::resetSampleStore()
     QVERIFY(h.ClickAndSettle("pushButtonDeleteSamples"));
     QCOMPARE(LoggedDayCommands(h.model()), QStringLiteral("201"));
     QVERIFY(h.log.Contains(QStringLiteral("ProcessMsg-> CmdResetSampleCntr: flash erased!")));
-    QTRY_COMPARE(h.answers.messages, QStringList{QStringLiteral("Flash Erased|Data in spi flash is deleted.")});
+    KV_TRY_COMPARE(h.answers.messages, QStringList{QStringLiteral("Flash Erased|Data in spi flash is deleted.")});
 
     // Any reply shows the box, even an empty one.
     h.probe.Reply(CmdResetSampleCntr, QByteArray());
-    QTRY_COMPARE(h.answers.messages.size(), 2);
+    KV_TRY_COMPARE(h.answers.messages.size(), 2);
 }
 
 QTEST_MAIN(tst_loggeddayusb)

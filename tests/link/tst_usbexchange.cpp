@@ -10,6 +10,7 @@
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
 #include "sim/SimRecords.h"
+#include "tests/support/EventWait.h"
 
 // cApplication against the device models over the simulated bus, with real
 // timers: the connect sequences get their replies, records travel whole in
@@ -81,7 +82,7 @@ void tst_usbexchange::Start(ApplicationModel& m, unsigned short pid)
     frontEnd->Plug();
     link->setPID(pid);
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(connects, 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(connects, 1, 5000);
 }
 
 void tst_usbexchange::Queue(uint8_t cmd, bool wait, const QByteArray& payload)
@@ -106,7 +107,7 @@ void tst_usbexchange::gen2ConnectSequenceIsAnswered()
                                              {70, false}, {50, false}, {53, false}};
     for (const auto& s : sequence)
         Queue(uint8_t(s.first), s.second);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), sequence.size(), 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), sequence.size(), 5000);
     const int sizes[] = {360, 152, 40, 40, 40, 40, 4, 104, 112, 8, 6};
     QVector<int> sent;
     for (int i = 0; i < sequence.size(); ++i) {
@@ -130,14 +131,14 @@ void tst_usbexchange::gen1ConnectSequenceThenLiveRecordsByThemselves()
                                              {50, true}, {53, false}, {81, true},  {51, true}};
     for (const auto& s : sequence)
         Queue(uint8_t(s.first), s.second);
-    QTRY_COMPARE_WITH_TIMEOUT(Without(CmdGetLiveValues).size(), sequence.size(), 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Without(CmdGetLiveValues).size(), sequence.size(), 5000);
     const QVector<Got> replies = Without(CmdGetLiveValues);
     const int sizes[] = {360, 152, 40, 40, 6, 6, 1, 18};
     for (int i = 0; i < sequence.size(); ++i) {
         QCOMPARE(replies[i].cmd, sequence[i].first);
         QCOMPARE(replies[i].payload.size(), sizes[i]);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(got.size() - replies.size() >= 3, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(got.size() - replies.size() >= 3, 5000);
     QVector<QByteArray> live;
     for (const Got& g : got)
         if (g.cmd == CmdGetLiveValues)
@@ -160,7 +161,7 @@ void tst_usbexchange::parameterRecordGoesAsSixAcknowledgedReports()
     edited.eqBand[30] = 24;
     Queue(CmdSetParameters, false, RecordBytes(edited));
     Queue(CmdGetParameters, false);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
     QCOMPARE(got[0].cmd, int(CmdSetParameters));
     QCOMPARE(got[0].payload, QByteArray(1, '\0'));
     QCOMPARE(got[1].cmd, int(CmdGetParameters));
@@ -208,7 +209,7 @@ void tst_usbexchange::replyFaultsReachTheToolAsSent()
     const QByteArray info = RecordBytes(gen2->information);
     Queue(uint8_t(cmd), true, cmd == 24 ? info : QByteArray());
     Queue(30, true);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
     QCOMPARE(got[0].cmd, cmd);
     QCOMPARE(got[0].payload.size(), expectedSize);
     if (expectedFirst >= 0)
@@ -230,7 +231,7 @@ void tst_usbexchange::lateReplyHoldsBackTheNextMessage()
     });
     Queue(CmdGetParameters, true);
     Queue(CmdGetInformation, true);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
     QCOMPARE(seenWhenReplyCame, 0);
     QCOMPARE(got[0].payload.size(), 360);
     QCOMPARE(got[1].cmd, int(CmdGetInformation));
@@ -255,7 +256,7 @@ void tst_usbexchange::repliesAheadOfTheirAcknowledges()
     Queue(CmdSetInforMation, false, info);
     Queue(CmdGetInformation, true);
     Queue(CmdGetTimeDate, false);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 6, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 6, 5000);
     QStringList replies;
     for (const Got& g : got)
         replies << QStringLiteral("%1:%2").arg(g.cmd).arg(g.payload.size());
@@ -274,7 +275,7 @@ void tst_usbexchange::replySplitAcrossReadsArrivesWhole()
     gen2->SetFault(CmdGetEthParameters, split);
     Queue(CmdGetParameters, true);
     Queue(CmdGetEthParameters, true);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 2, 5000);
     QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
     QCOMPARE(got[1].payload, RecordBytes(gen2->network));
 }
@@ -290,7 +291,7 @@ void tst_usbexchange::joinedRepliesAreBothDelivered()
     Queue(CmdSetInforMation, false, RecordBytes(gen2->information));
     Queue(CmdGetInformation, true);
     Queue(CmdGetTimeDate, true);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 3, 5000);
     QCOMPARE(got[0].cmd, int(CmdSetInforMation));
     QCOMPARE(got[1].cmd, int(CmdGetInformation));
     QCOMPARE(got[1].payload, RecordBytes(gen2->information));
@@ -308,7 +309,7 @@ void tst_usbexchange::missingReplyKeepsTheLinkWaiting()
     QSignalSpy poll(link.get(), &cApplication::PollingInterval);
     Queue(CmdGetParameters, true);
     Queue(CmdGetInformation, true);
-    QTRY_VERIFY_WITH_TIMEOUT(poll.count() >= 4, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(poll.count() >= 4, 5000);
     QCOMPARE(gen2->ReceivedCommands(), QVector<int>{CmdGetParameters});
     QVERIFY(got.isEmpty());
     QVERIFY(link->Connected());
@@ -323,7 +324,7 @@ void tst_usbexchange::missingAcknowledgeStopsAMultiPacketMessage()
     gen2->SetFault(CmdSetParameters, deaf);
     QSignalSpy poll(link.get(), &cApplication::PollingInterval);
     Queue(CmdSetParameters, false, RecordBytes(gen2->parameters));
-    QTRY_VERIFY_WITH_TIMEOUT(poll.count() >= 3, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(poll.count() >= 3, 5000);
     int reports = 0;
     for (const QByteArray& r : SimHidBus::Instance().Written(frontEnd->BusId()))
         reports += uint8_t(r[2]) == CmdSetParameters ? 1 : 0;
@@ -339,15 +340,15 @@ void tst_usbexchange::unplugInTheMiddleOfAReply()
     cut.times = 1;
     gen2->SetFault(CmdGetParameters, cut);
     Queue(CmdGetParameters, true);
-    QTRY_COMPARE_WITH_TIMEOUT(losses, 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(losses, 1, 5000);
     QVERIFY(got.isEmpty());
     QVERIFY(!frontEnd->Plugged());
     QVERIFY(!link->Connected());
 
     frontEnd->Plug();
-    QTRY_COMPARE_WITH_TIMEOUT(connects, 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(connects, 2, 5000);
     Queue(CmdGetParameters, true);
-    QTRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
     QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
 }
 

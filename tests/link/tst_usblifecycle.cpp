@@ -8,6 +8,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/UsbTestDevice.h"
 
@@ -89,7 +90,7 @@ void tst_usblifecycle::readOrWriteErrorReconnectsAtOnce()
             ++replies20;
     });
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(replies20, 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(replies20, 1, 5000);
 
     clock.start();
     SimHidBus& bus = SimHidBus::Instance();
@@ -99,10 +100,10 @@ void tst_usblifecycle::readOrWriteErrorReconnectsAtOnce()
         bus.FailWrite(frontEnd->BusId());
         link->UsbStoreMsgInTxBuff(23, nullptr, 0, true);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(notices.size(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(notices.size(), 3, 5000);
     QCOMPARE(notices, (QStringList{"up", "down", "up"}));
     QVERIFY2(upAgainAt - downAt < 500, qPrintable(QString::number(upAgainAt - downAt)));
-    QTRY_COMPARE_WITH_TIMEOUT(replies20, 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(replies20, 2, 5000);
     QCOMPARE(model->ReceivedCount(23), 0);
     QCOMPARE(model->ReceivedCount(20), 2);
     QVERIFY(frontEnd->ProtocolErrors().isEmpty());
@@ -114,24 +115,24 @@ void tst_usblifecycle::unplugGivesOneNoticeThenSlowRescans()
     QSignalSpy up(link.get(), &cApplication::IsConnected);
     QSignalSpy down(link.get(), &cApplication::IsDisConnected);
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
 
     SimHidBus& bus = SimHidBus::Instance();
     const int before = bus.EnumerateCalls(0x0483, 0x0003);
     frontEnd->Unplug();
     QElapsedTimer clock;
     clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(down.count(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(down.count(), 1, 5000);
     // The first rescan follows the loss at once, then one a second.
-    QTRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= before + 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= before + 3, 8000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= before + 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= before + 3, 8000);
     QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(down.count(), 1);
     QCOMPARE(up.count(), 1);
     QVERIFY(!link->Connected());
 
     frontEnd->Plug();
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 2, 5000);
     QVERIFY(link->Connected());
 }
 
@@ -146,7 +147,7 @@ void tst_usblifecycle::lastListedDeviceIsOpenedBySerial()
     QSignalSpy up(link.get(), &cApplication::IsConnected);
     connect(link.get(), &cApplication::IsConnected, this, [&] { link->UsbStoreMsgInTxBuff(23, nullptr, 0, true); });
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(second.ReceivedCount(23), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(second.ReceivedCount(23), 1, 5000);
     QCOMPARE(model->Received().size(), 0);
     QCOMPARE(SimHidBus::Instance().OpenCalls(frontEnd->BusId()), 0);
     QCOMPARE(SimHidBus::Instance().OpenCalls(secondEnd.BusId()), 1);
@@ -186,7 +187,7 @@ void tst_usblifecycle::deviceWithoutSerialIsNotOpened()
     link->setPollUsbEnabled(true);
     SimHidBus& bus = SimHidBus::Instance();
     if (opened >= 0) {
-        QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
         for (int i = 0; i < int(devices.size()); ++i)
             QCOMPARE(bus.OpenCalls(devices[size_t(i)]->id), i == opened ? 1 : 0);
         return;
@@ -195,7 +196,7 @@ void tst_usblifecycle::deviceWithoutSerialIsNotOpened()
     // machine can be well after it was made: a quarter of the second spare.
     QElapsedTimer clock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= 2, 8000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) >= 2, 8000);
     QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(up.count(), 0);
     for (const auto& d : devices)
@@ -211,13 +212,13 @@ void tst_usblifecycle::refusedOpenIsRetriedASecondLater()
     QSignalSpy down(link.get(), &cApplication::IsDisConnected);
     LogCapture log;
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 1, 5000);
     // Started once the first open has been seen: a quarter of the second spare.
     QElapsedTimer clock;
     clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 2, 8000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()), 2, 8000);
     QVERIFY2(clock.elapsed() >= 750, qPrintable(QString::number(clock.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
     QCOMPARE(down.count(), 0);
     QCOMPARE(log.CountStartingWith("Device Found"), 2);
     QCOMPARE(log.Count("UsbRescan-> application device connected!"), 1);
@@ -231,7 +232,7 @@ void tst_usblifecycle::pollingDisabledStopsServiceTicksOnly()
     frontEnd->Plug();
     QSignalSpy up(link.get(), &cApplication::IsConnected);
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
     link->setPollUsbEnabled(false);
     SimHidBus& bus = SimHidBus::Instance();
     const int reads = bus.ReadCalls(frontEnd->BusId());
@@ -239,14 +240,14 @@ void tst_usblifecycle::pollingDisabledStopsServiceTicksOnly()
     link->UsbStoreMsgInTxBuff(23, nullptr, 0, true);
     QSignalSpy poll(link.get(), &cApplication::PollingInterval);
     QSignalSpy save(link.get(), &cApplication::SavingInterval);
-    QTRY_VERIFY_WITH_TIMEOUT(save.count() >= 2, 8000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(save.count() >= 2, 8000);
     QVERIFY(poll.count() >= 5);
     QCOMPARE(bus.ReadCalls(frontEnd->BusId()), reads);
     QCOMPARE(bus.WriteCalls(frontEnd->BusId()), writes);
     QVERIFY(link->Connected());
 
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(model->ReceivedCount(23), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(model->ReceivedCount(23), 1, 5000);
 }
 
 void tst_usblifecycle::enablingPollingStartsTheFirstRescan_data()
@@ -269,7 +270,7 @@ void tst_usblifecycle::enablingPollingStartsTheFirstRescan()
     QElapsedTimer clock;
     clock.start();
     l->setPollUsbEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(SimHidBus::Instance().EnumerateCalls(vendor, product) >= 1, 8000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(SimHidBus::Instance().EnumerateCalls(vendor, product) >= 1, 8000);
     const qint64 first = clock.elapsed();
     if (bootloader)
         QVERIFY2(first >= 900, qPrintable(QString::number(first)));
@@ -293,7 +294,7 @@ void tst_usblifecycle::bootloaderPollingDisabledStopsEveryTick()
     frontEnd->Plug();
     QSignalSpy witnessSave(link.get(), &cApplication::SavingInterval);
     link->setPollUsbEnabled(true);
-    QTRY_VERIFY_WITH_TIMEOUT(witnessSave.count() >= 2, 8000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(witnessSave.count() >= 2, 8000);
     QCOMPARE(bootPoll.count(), 0);
     QCOMPARE(bootSave.count(), 0);
     QCOMPARE(SimHidBus::Instance().ReadCalls(bootDevice.id), reads);

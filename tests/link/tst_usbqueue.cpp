@@ -7,6 +7,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 
 // What the USB link tells its sender: whether a message fitted into the send
 // ring, and whether a command waits there or is in flight, so that polls are
@@ -39,7 +40,7 @@ void tst_usbqueue::init()
     frontEnd->Plug();
     link->setPID(3);
     link->setPollUsbEnabled(true);
-    QTRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(connected.count(), 1, 5000);
 }
 
 void tst_usbqueue::cleanup()
@@ -62,8 +63,8 @@ void tst_usbqueue::fullRingRefusesAndSaysSo()
     QVERIFY(!link->UsbStoreMsgInTxBuff(CmdSetParameters, bytes, record.size(), false));
     QVERIFY(!link->UsbStoreMsgInTxBuff(CmdSetParameters, bytes, cUsbHidLink::MaxMessage + 1, false));
     // Taken again once the ring has room.
-    QVERIFY(QTest::qWaitFor([&] { return link->UsbStoreMsgInTxBuff(CmdSetParameters, bytes, record.size(), false); },
-                            15000));
+    QVERIFY(EventWait::For([&] { return link->UsbStoreMsgInTxBuff(CmdSetParameters, bytes, record.size(), false); },
+                           15000));
 }
 
 void tst_usbqueue::pendingWhileQueuedAndInFlight()
@@ -73,7 +74,7 @@ void tst_usbqueue::pendingWhileQueuedAndInFlight()
     QVERIFY(link->Pending(CmdGetLiveValues));
     QVERIFY(!link->Pending(CmdGetTimeDate));
     // Sent, it stays in flight until its reply is in.
-    QTRY_COMPARE_WITH_TIMEOUT(replies, 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(replies, 1, 5000);
     QVERIFY(!link->Pending(CmdGetLiveValues));
 }
 

@@ -10,6 +10,7 @@
 #include "tests/peers/DatagramFlood.h"
 #include "tests/support/DiscoveryNet.h"
 #include "tests/support/EventLoopWatch.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
 
@@ -110,7 +111,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
     NetWindow net;
     SimNetDevice& device = net.Add();
     net.Open();
-    QTRY_VERIFY_WITH_TIMEOUT(net.Search().DevicesFound() >= 1, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.Search().DevicesFound() >= 1, Patience);
 
     const bool peakKnown = ProcessMemory::Telling && ProcessMemory::ResetPeak();
     const long residentBefore = ProcessMemory::ResidentKb();
@@ -124,7 +125,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
 
     if (listed > 1) {
         // More than one device: the user picks the good one, listed first.
-        QTRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
         auto* combo = net.Search().findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"));
         QCOMPARE(combo->itemData(0).toString(), NetWindow::Address(device));
         combo->setCurrentIndex(0);
@@ -132,7 +133,7 @@ void tst_hostilediscovery::floodingOrLyingResponders()
     }
     QVERIFY(net.Settled(device));
     const int polls = device.Model().ReceivedCount(CmdGetLiveValues);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 10, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 10, Patience);
     flood.Stop();
     qInfo("%u datagrams sent", flood.Sent());
 

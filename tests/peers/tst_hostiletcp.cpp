@@ -10,6 +10,7 @@
 #include "tests/peers/HostileTcpPeer.h"
 #include "tests/support/DiscoveryNet.h"
 #include "tests/support/EventLoopWatch.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ProcessMemory.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -142,8 +143,8 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     ScriptedDialogs dialogs;
     net.run->window->SetDialogs(&dialogs);
     // The window has built everything it keeps before the peak is taken.
-    QTRY_VERIFY_WITH_TIMEOUT(net.Searching(), Patience);
-    QTest::qWait(300);
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.Searching(), Patience);
+    EventWait::Pass(300);
 
     HostileTcpPeer peer;
     QHostAddress address;
@@ -162,16 +163,16 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     EventLoopWatch loop;
     loop.Start();
     // Each search after a lost connection finds the peer again: a few rounds.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.Connections() >= 3, 4 * Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(peer.Connections() >= 3, 4 * Patience);
     // Once a search that began after the peer went quiet has found nothing,
     // no reply of the peer is left to connect to.
     responder.reset();
     int emptySearches = 0;
     QObject::connect(&net.Search(), &UdpBroadcast::SearchTimeOut,
                      [&] { emptySearches += net.Search().DevicesFound() == 0 ? 1 : 0; });
-    QTRY_VERIFY_WITH_TIMEOUT(emptySearches >= 2 && !net.Tcp().Connected() && !net.Tcp().Connecting()
-                                 && causeLines() == peer.Connections(),
-                             Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(emptySearches >= 2 && !net.Tcp().Connected() && !net.Tcp().Connecting()
+                                   && causeLines() == peer.Connections(),
+                               Patience);
     peer.Stop();
 
     QVERIFY2(loop.LongestGapMs() < LongestWaitMs, qPrintable(QString::number(loop.LongestGapMs())));
@@ -196,7 +197,7 @@ void tst_hostiletcp::hostilePeerIsLeftForAGoodDevice()
     SimNetDevice& device = net.Add();
     QVERIFY(net.Settled(device));
     const int polls = device.Model().ReceivedCount(CmdGetLiveValues);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 5, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 5, Patience);
 }
 
 void tst_hostiletcp::repliesInPiecesStillServe_data()
@@ -227,7 +228,7 @@ void tst_hostiletcp::repliesInPiecesStillServe()
     QSignalSpy delivered(&net.Tcp(), &cTcpClient::MsgReceived);
     QVERIFY(net.Settled(device, 4 * Patience));
     const int polls = device.Model().ReceivedCount(CmdGetLiveValues);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 5, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Model().ReceivedCount(CmdGetLiveValues) >= polls + 5, Patience);
 
     for (const QString& abort : {FrameTooLarge, BufferFull, Silent})
         QCOMPARE(net.log.CountStartingWith(abort), 0);

@@ -7,6 +7,7 @@
 #include "link/Bcd.h"
 #include "tests/settings/SettingsBench.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/SimUsbDevice.h"
 
 namespace {
@@ -106,16 +107,16 @@ void tst_defaultrestore::defaultSettingsOk()
 
     CheckQuestion(dialogs, "Default settings", "Do you want to load default settings?");
     // Each restore's reply asks for its record again, behind the three restores.
-    QTRY_COMPARE_WITH_TIMEOUT(Commands(*model, from), QStringLiteral("22 25 72 20 23 70"), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Commands(*model, from), QStringLiteral("22 25 72 20 23 70"), 15000);
     for (int i = from; i < from + 3; ++i)
         QCOMPARE(model->Received()[i].payload, QByteArray());
-    QTRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Param(), SimRecords::Parameters()), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Info(), SimRecords::Information()), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Param(), SimRecords::Parameters()), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Info(), SimRecords::Information()), 15000);
     if (generation == 2)
-        QTRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Netconf(), SimRecords::Network()), 15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(SameRecord(probe->Netconf(), SimRecords::Network()), 15000);
     else
-        QTRY_COMPARE_WITH_TIMEOUT(run->Find<QLineEdit>("lineEditIpAddress")->text(), QStringLiteral("192.168.001.051"),
-                                  15000);
+        KV_TRY_COMPARE_WITH_TIMEOUT(run->Find<QLineEdit>("lineEditIpAddress")->text(),
+                                    QStringLiteral("192.168.001.051"), 15000);
     QCOMPARE(run->Find<QSlider>("horizontalSliderGrYe_2")->value(),
              int(SimRecords::Parameters().display[1].thresholdGrYe));
     QCOMPARE(ShownResult(*run->window), QStringLiteral("Default network conifguration restored"));

@@ -5,6 +5,7 @@
 
 #include "tests/settings/SettingsBench.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -46,7 +47,7 @@ struct Filed {
 bool WriteBackSettled(const DeviceModel& model)
 {
     const int clock = model.ReceivedCount(CmdGetTimeDate);
-    return QTest::qWaitFor([&] { return model.ReceivedCount(CmdGetTimeDate) >= clock + 3; }, 15000);
+    return EventWait::For([&] { return model.ReceivedCount(CmdGetTimeDate) >= clock + 3; }, 15000);
 }
 
 } // namespace
@@ -94,8 +95,8 @@ void tst_settingstransfer::overUsb()
     Click(run, "pushButtonSaveSettings");
     QCOMPARE(ReadFile(path).size(), 629);
     source->frontEnd.Unplug();
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
-                              15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
+                                15000);
 
     std::unique_ptr<SimUsbDevice<Gen1ApplicationModel>> gen1;
     std::unique_ptr<SimUsbDevice<Gen2ApplicationModel>> gen2;
@@ -103,8 +104,8 @@ void tst_settingstransfer::overUsb()
     if (generation == 1) {
         gen1 = std::make_unique<SimUsbDevice<Gen1ApplicationModel>>();
         target = &gen1->model;
-        QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid() && target->ReceivedCount(CmdGetMacAddress) > 0,
-                                 15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(
+            probe.ParamValid() && probe.InfoValid() && target->ReceivedCount(CmdGetMacAddress) > 0, 15000);
     } else {
         gen2 = std::make_unique<SimUsbDevice<Gen2ApplicationModel>>();
         target = &gen2->model;
@@ -116,7 +117,7 @@ void tst_settingstransfer::overUsb()
     dialogs.fileNames << path;
     Click(run, "pushButtonLoadSettings");
 
-    QTRY_COMPARE_WITH_TIMEOUT(Writes(*target, from), writes, 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(*target, from), writes, 15000);
     QVERIFY(WriteBackSettled(*target));
     QCOMPARE(Writes(*target, from), writes);
     QCOMPARE(RecordBytes(target->parameters), RecordBytes(filed.param));
@@ -154,7 +155,7 @@ void tst_settingstransfer::overTcp()
     dialogs.fileNames << path;
     Click(*net.run, "pushButtonLoadSettings");
 
-    QTRY_COMPARE_WITH_TIMEOUT(Writes(target.Model(), from), QStringLiteral("21 24 71"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(target.Model(), from), QStringLiteral("21 24 71"), Patience);
     QVERIFY(WriteBackSettled(target.Model()));
     QCOMPARE(Writes(target.Model(), from), QStringLiteral("21 24 71"));
     QCOMPARE(RecordBytes(target.Application()->parameters), RecordBytes(filed.param));

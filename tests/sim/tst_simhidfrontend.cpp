@@ -7,6 +7,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
+#include "tests/support/EventWait.h"
 
 // The device side of the report protocol, seen from the host through hidapi:
 // acknowledges, reassembly into the model's messages, replies as reports,
@@ -163,7 +164,7 @@ void tst_simhidfrontend::replyInPiecesArrivesOverTime()
     Write(dev, HostReport(CmdGetParameters, 0x11, QByteArray()));
     QCOMPARE(ReadAll().size(), 2); // the acknowledge and the first report
     QVector<QByteArray> rest;
-    QTRY_VERIFY_WITH_TIMEOUT((rest += ReadAll(), rest.size() == 5), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT((rest += ReadAll(), rest.size() == 5), 5000);
     QCOMPARE(int(uint8_t(rest.last()[2])), 0x66);
 }
 

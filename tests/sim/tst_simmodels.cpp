@@ -12,6 +12,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/Gen2BootloaderModel.h"
 #include "sim/SimRecords.h"
+#include "tests/support/EventWait.h"
 
 // The device models on their own, in whole messages: what each generation
 // answers, that its records are valid, that set commands store, and that the
@@ -375,7 +376,7 @@ void tst_simmodels::lateReplyComesLaterAndNotAfterAPowerCycle()
     connect(&gen2, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) { out.append(o); });
     gen2.Receive(CmdGetParameters, QByteArray());
     QVERIFY(out.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 1, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(out.size(), 1, 5000);
     QCOMPARE(out[0].message.payload.size(), 360);
 
     gen2.Receive(CmdGetParameters, QByteArray());
@@ -387,7 +388,7 @@ void tst_simmodels::lateReplyComesLaterAndNotAfterAPowerCycle()
     late.delayMs = 60;
     gen2.SetFault(CmdGetInformation, late);
     gen2.Receive(CmdGetInformation, QByteArray());
-    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 3, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(out.size(), 3, 5000);
     QCOMPARE(int(out[2].message.cmd), int(CmdGetInformation));
 }
 
@@ -488,7 +489,7 @@ void tst_simmodels::replyDelayHoldsBackEveryReply()
     gen1.Receive(CmdGetParameters, QByteArray());
     gen1.Receive(CmdGetInformation, QByteArray());
     QVERIFY(out.isEmpty());
-    QTRY_COMPARE_WITH_TIMEOUT(out.size(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(out.size(), 2, 5000);
     QCOMPARE(int(out[0].message.cmd), int(CmdGetParameters));
     QCOMPARE(int(out[1].message.cmd), int(CmdGetInformation));
     // Neither comes early; the command's own delay adds to the general one.
@@ -497,7 +498,7 @@ void tst_simmodels::replyDelayHoldsBackEveryReply()
     // What the device sends by itself is not held back.
     gen1.SetReplyDelay(5000);
     gen1.Receive(CmdEnableLiveMode, QByteArray());
-    QTRY_VERIFY_WITH_TIMEOUT(gen1.LiveRecordsSent() >= 2, 3000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(gen1.LiveRecordsSent() >= 2, 3000);
     QVERIFY(out.size() >= 3);
     QCOMPARE(int(out.last().message.cmd), int(CmdGetLiveValues));
 }
@@ -541,7 +542,7 @@ void tst_simmodels::gen1SendsLiveRecordsByItselfAfterEnabling()
     QVERIFY(!gen1.LiveMode());
     gen1.Receive(CmdEnableLiveMode, QByteArray());
     QVERIFY(gen1.LiveMode());
-    QTRY_VERIFY_WITH_TIMEOUT(live >= 3, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(live >= 3, 5000);
     gen1.Receive(CmdDisableLiveMode, QByteArray());
     QVERIFY(!gen1.LiveMode());
     gen1.Receive(CmdEnableLiveMode, QByteArray());
@@ -562,11 +563,11 @@ void tst_simmodels::gen1DayWaitsForRoomAtTheHost()
     });
     gen1.Receive(CmdGetSampleToDay, QByteArray());
     QVERIFY(gen1.SendingDay());
-    QTest::qWait(10 * Gen1ApplicationModel::DayMessageGapMs);
+    EventWait::Pass(10 * Gen1ApplicationModel::DayMessageGapMs);
     QCOMPARE(blocks, 0);
     QVERIFY(gen1.SendingDay());
     backlog = Gen1ApplicationModel::HostRoom;
-    QTRY_VERIFY_WITH_TIMEOUT(!gen1.SendingDay(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!gen1.SendingDay(), 5000);
     QCOMPARE(blocks, 24);
 }
 

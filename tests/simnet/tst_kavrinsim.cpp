@@ -12,6 +12,7 @@
 #include "link/DiscoveryDatagram.h"
 #include "link/Records.h"
 #include "link/cTcpClient.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ struct Simulator {
         process.start(QStringLiteral(KAVRIN_SIM), arguments);
         if (!process.waitForStarted(5000))
             return false;
-        return QTest::qWaitFor(
+        return EventWait::For(
                    [&] {
                        output += process.readAllStandardOutput();
                        return process.state() != QProcess::Running || output.contains("kavrin-sim: ready");
@@ -77,7 +78,7 @@ QByteArray Ask(cTcpClient& client, uint8_t cmd, uint* replyCmd)
         done = true;
     });
     client.TcpStoreMsgInTxBuff(cmd, nullptr, 0, true);
-    (void)QTest::qWaitFor([&] { return done; }, 5000);
+    (void)EventWait::For([&] { return done; }, 5000);
     QObject::disconnect(c);
     return got;
 }
@@ -182,7 +183,7 @@ void tst_kavrinsim::servesDevices()
         }
     });
     QCOMPARE(tool.writeDatagram(Discovery::DiscoveryRequest(), QHostAddress::Broadcast, udpPort), qint64(4));
-    QTRY_VERIFY_WITH_TIMEOUT(found.size() >= devices, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(found.size() >= devices, 5000);
     QCOMPARE(found.size(), devices);
 
     QSet<QString> macs;
@@ -193,7 +194,7 @@ void tst_kavrinsim::servesDevices()
 
         cTcpClient client;
         client.connectToHost(f.address.toString(), tcpPort);
-        QTRY_VERIFY_WITH_TIMEOUT(client.Connected(), 5000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(client.Connected(), 5000);
         uint cmd = 0;
         const QByteArray serial = Ask(client, CmdGetSerialNumberKv, &cmd);
         QCOMPARE(cmd, uint(CmdGetSerialNumberKv));
@@ -214,7 +215,7 @@ void tst_kavrinsim::servesDevices()
         QFile log(logPath);
         return log.open(QIODevice::ReadOnly) ? log.readAll().count("received cmd 50, 0 bytes") : -1;
     };
-    QTRY_COMPARE_WITH_TIMEOUT(logged(), devices, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(logged(), devices, 5000);
 }
 
 QTEST_GUILESS_MAIN(tst_kavrinsim)

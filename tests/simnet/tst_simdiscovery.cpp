@@ -8,6 +8,7 @@
 #include "link/DiscoveryDatagram.h"
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void tst_simdiscovery::answersTheBroadcastFromTheDeviceAddress()
     QCOMPARE(responder.Port(), port);
 
     QVERIFY(tool.Broadcast(Discovery::DiscoveryRequest(), port));
-    QTRY_VERIFY_WITH_TIMEOUT(!tool.replies.isEmpty(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!tool.replies.isEmpty(), 5000);
     QCOMPARE(tool.replies[0].from, QHostAddress(address));
     QCOMPARE(tool.replies[0].datagram, responder.ReplyDatagram());
     QCOMPARE(Discovery::ParseDiscoveryReply(tool.replies[0].datagram)->mac, QStringLiteral("02-4b-56-00-00-07"));
@@ -140,7 +141,7 @@ void tst_simdiscovery::everyDeviceAnswersOnce()
     }
 
     QVERIFY(tool.Broadcast(Discovery::DiscoveryRequest(), port));
-    QTRY_VERIFY_WITH_TIMEOUT(tool.replies.size() >= 2, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(tool.replies.size() >= 2, 5000);
     QMap<QString, QString> macBySender;
     for (const Reply& r : tool.replies)
         macBySender.insert(r.from.toString(), Discovery::ParseDiscoveryReply(r.datagram)->mac);
@@ -176,8 +177,8 @@ void tst_simdiscovery::ignoresEverythingButTheRequest()
 
     QVERIFY(tool.Broadcast(datagram, responder.Port()));
     QVERIFY(tool.Broadcast(Discovery::DiscoveryRequest(), responder.Port()));
-    QTRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!tool.replies.isEmpty(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(answered.count() >= 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!tool.replies.isEmpty(), 5000);
     QCOMPARE(answered.count(), 1);
     QCOMPARE(responder.RequestsAnswered(), 1);
     // The stray datagram itself comes back to the tool's socket, being a

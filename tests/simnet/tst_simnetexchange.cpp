@@ -11,6 +11,7 @@
 #include "sim/Gen2BootloaderModel.h"
 #include "sim/SimRecords.h"
 #include "sim/net/SimTcpServer.h"
+#include "tests/support/EventWait.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ struct NetLink {
         if (!server->Listen(DeviceAddress, 0))
             return false;
         client.connectToHost(DeviceAddress.toString(), server->ServerPort());
-        return QTest::qWaitFor([&] { return client.Connected() && server->ConnectionCount() == 1; }, 5000);
+        return EventWait::For([&] { return client.Connected() && server->ConnectionCount() == 1; }, 5000);
     }
 
     void Queue(uint8_t cmd, QByteArray payload = QByteArray(), bool wait = true)
@@ -162,7 +163,7 @@ void tst_simnetexchange::modeProbeThenConnectSequence()
     const QVector<QueuedCommand> probe = ConnectSequence(ConnectionKind::TcpModeUnknown);
     QCOMPARE(Commands(probe), QVector<int>{CmdGetSerialNumberKv});
     link.Queue(probe);
-    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
     QCOMPARE(link.delivered[0].cmd, uint(CmdGetSerialNumberKv));
     const int size = link.delivered[0].payload.size();
     if (size == 6 || size == 8)
@@ -181,7 +182,7 @@ void tst_simnetexchange::modeProbeThenConnectSequence()
     const QVector<QueuedCommand> sequence = ConnectSequence(kind) + QVector<QueuedCommand>{{CmdGetTimeDate, false}};
     link.Queue(sequence);
     const QVector<int> expected = QVector<int>{CmdGetSerialNumberKv} + Commands(sequence);
-    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == expected.size() || !link.client.Connected(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == expected.size() || !link.client.Connected(), 10000);
     QCOMPARE(link.model->ReceivedCommands(), expected);
     QCOMPARE(link.DeliveredCommands(), expected);
     for (int i = 1; i < link.delivered.size(); ++i)
@@ -211,7 +212,7 @@ void tst_simnetexchange::parameterSetIsStored()
     link.Queue(CmdSetParameters, sent, false);
     link.Queue(CmdGetParameters, QByteArray(), false);
 
-    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 2, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 2, 5000);
     QCOMPARE(model->Received().at(0).cmd, uint8_t(CmdSetParameters));
     QCOMPARE(model->Received().at(0).payload, sent);
     QCOMPARE(link.delivered[0].cmd, uint(CmdSetParameters));
@@ -267,12 +268,12 @@ void tst_simnetexchange::deliveryHints()
     link.Queue(uint8_t(cmd));
 
     if (expected.isEmpty()) {
-        QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 5000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 5000);
         QCOMPARE(link.disconnects.count(), 1);
         QVERIFY(link.delivered.isEmpty());
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == expected.size(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == expected.size(), 5000);
     QCOMPARE(link.DeliveredCommands(), expected);
     const Delivered& reply = link.delivered.last();
     if (cmd == CmdGetParameters)

@@ -7,6 +7,7 @@
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/Gen2BootloaderModel.h"
 #include "sim/net/SimNetDevice.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 
 // A whole second-generation update over TCP against the simulator's mkII
@@ -52,7 +53,7 @@ struct Peer {
     bool Connect(SimTcpServer& server)
     {
         socket.connectToHost(server.ServerAddress(), server.ServerPort());
-        return QTest::qWaitFor([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000);
+        return EventWait::For([this] { return socket.state() == QAbstractSocket::ConnectedState; }, 10000);
     }
     void Take()
     {
@@ -67,7 +68,7 @@ struct Peer {
     }
     bool WaitFor(int count, int timeoutMs = 30000)
     {
-        return QTest::qWaitFor(
+        return EventWait::For(
             [&] {
                 Take();
                 return replies.size() >= count;
@@ -124,7 +125,7 @@ void tst_simnetupdate::updateOverTcpThenRestartIntoTheApplication()
     QCOMPARE(boot.UpdateErrors(), QStringList());
 
     peer.socket.write(Frame(CmdReboot, {}));
-    QVERIFY(QTest::qWaitFor([&] { return peer.socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    QVERIFY(EventWait::For([&] { return peer.socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
     QVERIFY(device.Runs() == SimNetDevice::Firmware::Application);
     QVERIFY(device.FormerBootloader() == &boot);
     QVERIFY(device.Application() != nullptr);

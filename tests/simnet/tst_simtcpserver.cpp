@@ -3,6 +3,7 @@
 
 #include "link/TcpFrame.h"
 #include "sim/net/SimTcpServer.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScriptedDevice.h"
 
 namespace {
@@ -85,15 +86,15 @@ void tst_simtcpserver::cutsWholeMessages()
     for (int cut : cuts) {
         tool.socket.write(stream.mid(from, cut - from));
         QVERIFY(tool.socket.waitForBytesWritten(5000));
-        QTRY_COMPARE(server.ReceivedBytes().size(), cut);
+        KV_TRY_COMPARE(server.ReceivedBytes().size(), cut);
         from = cut;
     }
     tool.socket.write(stream.mid(from));
-    QTRY_COMPARE(device.Received().size(), 2);
+    KV_TRY_COMPARE(device.Received().size(), 2);
     QCOMPARE(device.Received()[0], first);
     QCOMPARE(device.Received()[1], second);
 
-    QTRY_COMPARE(tool.got, Frames({first, {22, {}}, second, {31, {}}}));
+    KV_TRY_COMPARE(tool.got, Frames({first, {22, {}}, second, {31, {}}}));
     // Written out byte by byte: command, a zero byte, the length 360 low byte
     // first; then the empty frame of command 22.
     QCOMPARE(tool.got.left(4), QByteArray::fromHex("15006801"));
@@ -144,13 +145,13 @@ void tst_simtcpserver::deliveryHints()
     QSignalSpy gone(&server, &SimTcpServer::ClientDisconnected);
     const QByteArray request = Frames({{40, "ab"}});
     tool.socket.write(request);
-    QTRY_COMPARE(device.Received().size(), 1);
+    KV_TRY_COMPARE(device.Received().size(), 1);
 
-    QTRY_COMPARE(tool.got, expected);
+    KV_TRY_COMPARE(tool.got, expected);
     if (firstChunk >= 0)
         QCOMPARE(tool.chunks.first().size(), firstChunk);
     if (closed) {
-        QTRY_COMPARE(tool.socket.state(), QAbstractSocket::UnconnectedState);
+        KV_TRY_COMPARE(tool.socket.state(), QAbstractSocket::UnconnectedState);
         QCOMPARE(gone.count(), 1);
         QCOMPARE(tool.got, expected);
         return;
@@ -158,7 +159,7 @@ void tst_simtcpserver::deliveryHints()
 
     // The hint held for one message only: the next is answered normally.
     tool.socket.write(request);
-    QTRY_COMPARE(tool.got, expected + Frames({{40, "ab"}, {41, {}}}));
+    KV_TRY_COMPARE(tool.got, expected + Frames({{40, "ab"}, {41, {}}}));
     QCOMPARE(device.Received().size(), 2);
     QCOMPARE(tool.socket.state(), QAbstractSocket::ConnectedState);
 }
@@ -176,22 +177,20 @@ void tst_simtcpserver::newConnectionTakesOver()
 
     RawTool first;
     QVERIFY(first.Connect(server.ServerPort()));
-    QTRY_COMPARE(server.ConnectionCount(), 1);
+    KV_TRY_COMPARE(server.ConnectionCount(), 1);
     first.socket.write(Frames({{40, "ab"}}));
-    QTRY_COMPARE(device.Received().size(), 1);
-    QTRY_COMPARE(first.got, Frames({{41, {}}}));
+    KV_TRY_COMPARE(device.Received().size(), 1);
+    KV_TRY_COMPARE(first.got, Frames({{41, {}}}));
 
     RawTool second;
     QVERIFY(second.Connect(server.ServerPort()));
-    QTRY_COMPARE(first.socket.state(), QAbstractSocket::UnconnectedState);
+    KV_TRY_COMPARE(first.socket.state(), QAbstractSocket::UnconnectedState);
     QCOMPARE(server.ConnectionCount(), 1);
     second.socket.write(Frames({{30, {}}}));
-    QTRY_COMPARE(second.got, Frames({{30, {}}, {31, {}}}));
+    KV_TRY_COMPARE(second.got, Frames({{30, {}}, {31, {}}}));
     // Well past the late reply's time: it never comes.
     const QByteArray answered = second.got;
-    QElapsedTimer clock;
-    clock.start();
-    (void)QTest::qWaitFor([&] { return second.got != answered || clock.elapsed() > 600; }, 2000);
+    (void)EventWait::For([&] { return second.got != answered; }, 600);
     QCOMPARE(second.got, answered);
 }
 

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimUsbDevice.h"
 #include "tests/support/WindowFixture.h"
@@ -110,15 +111,15 @@ void tst_connection::connect()
 
     for (int i = 0; i < plugged.size() - 1; ++i) {
         bench.Plug(plugged[i]);
-        QTRY_VERIFY_WITH_TIMEOUT(lamp->isEnabled(), 15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(lamp->isEnabled(), 15000);
         QVERIFY(bench.Drain(probe, plugged[i]));
     }
     bench.ClearReceived();
     ShowConfigurationPage(run);
 
     bench.Plug(plugged.last());
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), text, 15000);
-    QTRY_COMPARE_WITH_TIMEOUT(Commands(bench.Model(routedTo)), sequence, 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), text, 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Commands(bench.Model(routedTo)), sequence, 15000);
     if (drains)
         QVERIFY(bench.Drain(probe, routedTo));
     QCOMPARE(Commands(bench.Model(routedTo)), sequence);
@@ -149,7 +150,7 @@ void tst_connection::logsEveryLinkState()
     UsbBench bench;
     LogCapture log;
     bench.Plug(Usb::Boot2);
-    QTRY_VERIFY_WITH_TIMEOUT(run.Find<QLabel>("labelConnectState")->isEnabled(), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(run.Find<QLabel>("labelConnectState")->isEnabled(), 15000);
 
     QStringList lines;
     for (const QString& line : log.Lines())
@@ -183,8 +184,8 @@ void tst_connection::losingTheLastLinkResetsTheWindow()
     LogCapture log;
 
     c.device->frontEnd.Unplug();
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
-                              15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
+                                15000);
     QVERIFY(!run.Find<QLabel>("labelConnectState")->isEnabled());
     QVERIFY(!run.Find<QGroupBox>("groupBoxNetwork")->isEnabled());
     QVERIFY(!run.Find<QGroupBox>("groupBoxDisplay_1")->isEnabled());
@@ -208,19 +209,19 @@ void tst_connection::losingOneOfTwoLinksSendsTheWinnersSequenceAgain()
     probe.TakeOverTicks();
     UsbBench bench;
     bench.Plug(Usb::Gen2);
-    QTRY_VERIFY_WITH_TIMEOUT(run.Find<QLabel>("labelConnectState")->isEnabled(), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(run.Find<QLabel>("labelConnectState")->isEnabled(), 15000);
     QVERIFY(bench.Drain(probe, Usb::Gen2));
     bench.Plug(Usb::Boot2);
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
-                              QStringLiteral("Kavrin mkII: connected [USB - Bootloader]"), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
+                                QStringLiteral("Kavrin mkII: connected [USB - Bootloader]"), 15000);
     QVERIFY(bench.Drain(probe, Usb::Gen2));
     QVERIFY(!run.Find<QGroupBox>("groupBoxDisplay_1")->isEnabled());
     bench.ClearReceived();
     ShowConfigurationPage(run);
 
     bench.Unplug(Usb::Boot2);
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
-                              QStringLiteral("Kavrin mkII: connected [USB - Application]"), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
+                                QStringLiteral("Kavrin mkII: connected [USB - Application]"), 15000);
     QVERIFY(bench.Drain(probe, Usb::Gen2));
     QCOMPARE(Commands(bench.Gen2()), Gen2App);
     QVERIFY(OnLivePage(run));

@@ -10,6 +10,7 @@
 #include "graph/QSoundPressureGraph.h"
 #include "link/Bcd.h"
 #include "sim/SimRecords.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/SimUsbDevice.h"
 #include "tests/support/WidgetExpect.h"
@@ -403,7 +404,7 @@ void tst_refresh::identity()
     if (link != Link::None) {
         const Usb usb = link == Link::Gen1 ? Usb::Gen1 : Usb::Gen2;
         bench.Plug(usb);
-        QTRY_VERIFY_WITH_TIMEOUT(probe.InfoValid(), 15000);
+        KV_TRY_VERIFY_WITH_TIMEOUT(probe.InfoValid(), 15000);
         QVERIFY(bench.Drain(probe, usb));
     }
     uint8_t* serial = cmd == CmdGetMicSerialNumber ? probe.MicSerial() : probe.DeviceSerial();

@@ -3,6 +3,7 @@
 
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ScriptedDevice.h"
 #include "tests/support/SimUsbDevice.h"
@@ -145,7 +146,7 @@ void tst_routing::route()
     MainWindowProbe probe(*run.window);
     probe.TakeOverTicks();
     EchoBench bench(plugged);
-    QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), bench.Count(), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), bench.Count(), 15000);
     const QByteArray payload("route me");
     LogCapture log;
 
@@ -182,7 +183,7 @@ void tst_routing::polling()
     MainWindowProbe probe(*run.window);
     probe.TakeOverTicks();
     EchoBench bench(plugged);
-    QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), bench.Count(), 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), bench.Count(), 15000);
     EchoDevice* routed = bench.Device(plugged.contains(QLatin1Char('2')) ? QLatin1Char('2') : plugged.at(0));
     QVERIFY(DrainAt(probe, *routed));
     QVERIFY(run.Call("ShowPageMenuControl", Q_ARG(int, livePage ? 0 : 1)));
@@ -206,7 +207,7 @@ void tst_routing::pollingResumesOnTheLivePage()
     probe.TakeOverTicks();
     EchoBench bench(QStringLiteral("2"));
     EchoDevice* device = bench.Device(QLatin1Char('2'));
-    QTRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), 1, 15000);
     QVERIFY(run.Call("ShowPageMenuControl", Q_ARG(int, 4)));
     probe.PollingTickUsb();
     QVERIFY(DrainAt(probe, *device));

@@ -4,6 +4,7 @@
 #include "link/Commands.h"
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/SimFault.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -50,7 +51,7 @@ void tst_slowdevice::editReachesASlowDeviceAfterLongPolling()
     const uint8_t edited = uint8_t(probe.Param().vuThresholdYeRd + 3);
     probe.Param().vuThresholdYeRd = edited;
     probe.SavingTickTcp();
-    QTRY_VERIFY_WITH_TIMEOUT(device.Application()->parameters.vuThresholdYeRd == edited, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Application()->parameters.vuThresholdYeRd == edited, Patience);
     QVERIFY(!net.log.Contains(QStringLiteral(" cTcpClient::TcpStoreMsgInTxBuff -> message buffer full")));
 }
 

@@ -17,6 +17,7 @@
 #include "link/Commands.h"
 #include "sim/DeviceModel.h"
 #include "sim/SimRecords.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WindowFixture.h"
@@ -42,7 +43,7 @@ inline void Click(const WindowFixture& run, const char* name)
 // has sent and taken the records of: what the device gets next is the test's.
 inline bool Gen2Settled(MainWindowProbe& probe, const DeviceModel& model, int timeoutMs = 15000)
 {
-    return QTest::qWaitFor([&] { return Gen2RecordsTaken(probe, model); }, timeoutMs);
+    return EventWait::For([&] { return Gen2RecordsTaken(probe, model); }, timeoutMs);
 }
 
 // The real window with a device's parameter record taken in through the reply

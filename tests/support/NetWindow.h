@@ -15,6 +15,7 @@
 #include "link/cTcpClient.h"
 #include "sim/DeviceModel.h"
 #include "sim/net/SimNetDevice.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/WindowFixture.h"
@@ -82,7 +83,7 @@ public:
     // sequence answered.
     bool Settled(SimNetDevice& device, int timeoutMs = Patience)
     {
-        return QTest::qWaitFor(
+        return EventWait::For(
             [&] { return ConnectText() == ApplicationText(device) && Gen2RecordsTaken(*probe, device.Model()); },
             timeoutMs);
     }

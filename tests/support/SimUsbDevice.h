@@ -15,6 +15,7 @@
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
 #include "sim/SimRecords.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/MainWindowProbe.h"
 #include "tests/support/WindowFixture.h"
 
@@ -52,7 +53,7 @@ inline bool Drain(MainWindowProbe& probe, const DeviceModel& model, int busId, i
 {
     const int before = model.ReceivedCount(CmdLedTest);
     probe.Send(CmdLedTest);
-    return QTest::qWaitFor(
+    return EventWait::For(
         [&] { return model.ReceivedCount(CmdLedTest) > before && SimHidBus::Instance().PendingInput(busId) == 0; },
         timeoutMs);
 }
@@ -144,7 +145,7 @@ template <typename Model> struct ConnectedWindow {
     }
     bool Ready(int timeoutMs = 15000)
     {
-        return QTest::qWaitFor([this] { return probe.ParamValid() && probe.InfoValid(); }, timeoutMs)
+        return EventWait::For([this] { return probe.ParamValid() && probe.InfoValid(); }, timeoutMs)
             && Drain(probe, *device);
     }
     // A read as the write-back sends it, answered and taken in.

@@ -1,4 +1,5 @@
 #include "tests/support/WidgetDriver.h"
+#include "tests/support/EventWait.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -74,7 +75,7 @@ bool ShowActive(QWidget* window)
 {
     window->show();
     QApplication::setActiveWindow(window);
-    return QTest::qWaitForWindowActive(window);
+    return EventWait::ForWindowActive(window);
 }
 
 QPoint HandleCentre(QSlider* slider)

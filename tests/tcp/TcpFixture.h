@@ -8,6 +8,7 @@
 
 #include "link/cTcpClient.h"
 #include "sim/net/SimTcpServer.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/ScriptedDevice.h"
 
 // A simulated device on 127.0.0.1 and the real client connected to it. With
@@ -57,7 +58,7 @@ public:
     {
         const int before = connects.count();
         client.connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
-        if (!QTest::qWaitFor([&] { return connects.count() > before && server.ConnectionCount() == 1; }))
+        if (!EventWait::For([&] { return connects.count() > before && server.ConnectionCount() == 1; }))
             return false;
         if (manualTicks)
             client.findChild<QTimer*>(QStringLiteral("serviceTimer"))->stop();
@@ -71,10 +72,13 @@ public:
         client.TcpStoreMsgInTxBuff(cmd, reinterpret_cast<uint8_t*>(payload.data()), payload.size(), true);
     }
 
-    // One tick per turn of the event loop until pred holds.
+    // One tick per turn of the event loop until pred holds. The loop turns
+    // at least every millisecond: a tick may be due with no event to wake it.
     bool TickUntil(const std::function<bool()>& pred, int timeoutMs = 5000)
     {
-        return QTest::qWaitFor(
+        QTimer turn;
+        turn.start(1);
+        return EventWait::For(
             [&] {
                 client.TimeOut();
                 return pred();
@@ -87,7 +91,7 @@ public:
     void TickFor(int ticks)
     {
         for (int i = 0; i < ticks; ++i) {
-            QTest::qWait(5);
+            EventWait::Pass(5);
             client.TimeOut();
         }
     }

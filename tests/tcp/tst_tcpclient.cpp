@@ -9,6 +9,7 @@
 #include "link/Commands.h"
 #include "link/Records.h"
 #include "link/TcpFrame.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tcp/TcpFixture.h"
 
@@ -197,7 +198,7 @@ void tst_tcpclient::tickSendsBeforeItCuts()
     QCOMPARE(socket->bytesToWrite(), qint64(0));
     link.client.TimeOut();
     QCOMPARE(socket->bytesToWrite(), qint64(4));
-    QTRY_COMPARE(link.device.Received().size(), 2);
+    KV_TRY_COMPARE(link.device.Received().size(), 2);
     QCOMPARE(link.device.Received()[1].cmd, uint8_t(CmdGetInformation));
 }
 
@@ -312,7 +313,7 @@ void tst_tcpclient::oversizedFrameAborts()
     const bool overflow = log.Contains(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!"));
     QVERIFY(tooLarge != overflow);
     QVERIFY(tooLarge || sent + 4 > cTcpClient::ReceiveBufferLimit);
-    QTRY_COMPARE(link.server.ConnectionCount(), 0);
+    KV_TRY_COMPARE(link.server.ConnectionCount(), 0);
 }
 
 // Without ticks nothing is cut; once more than 16347 bytes wait, the next
@@ -324,7 +325,7 @@ void tst_tcpclient::overfullReceiveBufferAborts()
     LogCapture log;
     const QByteArray empty = TcpFrame::Build(CmdLog, QByteArray());
     link.server.SendRaw(empty.repeated(5000));
-    QVERIFY(QTest::qWaitFor([&] {
+    QVERIFY(EventWait::For([&] {
         link.server.SendRaw(empty);
         return !link.client.Connected();
     }));
@@ -350,7 +351,7 @@ void tst_tcpclient::oneBurstPastTheLimitAborts()
     LogCapture log;
     const QByteArray empty = TcpFrame::Build(CmdLog, QByteArray());
     link.server.SendRaw(empty.repeated(bytes / 4) + QByteArray(bytes % 4, '\x08'));
-    QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 10000);
     QCOMPARE(log.Count(QStringLiteral("cTcpClient::onReadyRead -> receive buffer full!")), 1);
     QCOMPARE(link.disconnects.count(), 1);
     link.TickFor(3);
@@ -398,7 +399,7 @@ void tst_tcpclient::receiverActsInsideDelivery()
         link.TickFor(5);
         QCOMPARE(link.delivered.size(), 1);
     } else if (action == "reconnect") {
-        QTRY_COMPARE(link.connects.count(), 2);
+        KV_TRY_COMPARE(link.connects.count(), 2);
         link.client.findChild<QTimer*>(QStringLiteral("serviceTimer"))->stop();
         link.TickFor(5);
         QCOMPARE(link.delivered.size(), 1);
@@ -439,9 +440,9 @@ void tst_tcpclient::disconnectFromHost()
     }
     // The reboot command leaves first; the link ends half a second later.
     QVERIFY(link.client.Connected());
-    QTRY_COMPARE(link.device.Received().size(), 1);
+    KV_TRY_COMPARE(link.device.Received().size(), 1);
     QCOMPARE(link.device.Received()[0].cmd, uint8_t(CmdReboot));
-    QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 5000);
     QVERIFY2(clock.elapsed() >= delay - 50, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(link.disconnects.count(), 1);
 }
@@ -457,7 +458,7 @@ void tst_tcpclient::connectCancelsPendingDelayedAbort()
     QCOMPARE(link.disconnects.count(), 1); // the old connection, ended by connectToHost
 
     // Watch well past the 300 ms: the new connection stays up.
-    (void)QTest::qWaitFor([&] { return !link.client.Connected() || clock.elapsed() > 1200; }, 3000);
+    (void)EventWait::For([&] { return !link.client.Connected(); }, int(1200 - clock.elapsed()));
     QVERIFY(link.client.Connected());
     QCOMPARE(link.disconnects.count(), 1);
 }
@@ -548,9 +549,9 @@ void tst_tcpclient::connectionLifecycle()
     link.Queue(CmdGetParameters);
     link.Queue(CmdGetInformation);
     link.client.TimeOut();
-    QTRY_COMPARE(link.device.Received().size(), 1);
+    KV_TRY_COMPARE(link.device.Received().size(), 1);
     link.server.CloseConnections();
-    QTRY_COMPARE(link.disconnects.count(), 1);
+    KV_TRY_COMPARE(link.disconnects.count(), 1);
     QVERIFY(log.Contains("cTcpClient::onDisConnected"));
     QVERIFY(!link.client.Connected());
     QVERIFY(!link.client.ApplicationConnected());
@@ -584,7 +585,7 @@ void tst_tcpclient::refusedConnectionReportsError()
     QSignalSpy connects(&client, &cTcpClient::IsConnected);
     QSignalSpy disconnects(&client, &cTcpClient::IsDisConnected);
     client.connectToHost(QStringLiteral("127.0.0.1"), closedPort);
-    QTRY_COMPARE(errors.count(), 1);
+    KV_TRY_COMPARE(errors.count(), 1);
     QCOMPARE(errors.at(0).at(0).toString(), QStringLiteral("Connection refused"));
     QVERIFY(log.Contains(" cTcpClient::onError -> code: 0 -> Connection refused"));
     QCOMPARE(connects.count(), 0);
@@ -623,11 +624,11 @@ void tst_tcpclient::connectingUntilUpOrGone()
     QVERIFY(!client.Connected());
 
     if (end == QLatin1String("accepted"))
-        QTRY_VERIFY(client.Connected());
+        KV_TRY_VERIFY(client.Connected());
     else if (end == QLatin1String("aborted"))
         client.disconnectFromHost(0);
     else
-        QTRY_COMPARE(errors.count(), 1);
+        KV_TRY_COMPARE(errors.count(), 1);
     QVERIFY(!client.Connecting());
     QCOMPARE(client.Connected(), connectedAfter);
 
@@ -677,7 +678,7 @@ void tst_tcpclient::pollingAndSavingTicksOnlyWhileConnected()
     QCOMPARE(saves.count(), 0);
 
     QVERIFY(link.Start(false));
-    QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 2, 5000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(saves.count() >= 2, 5000);
     QVERIFY2(polls.count() >= 2 * saves.count(),
              qPrintable(QString("%1 polls, %2 saves").arg(polls.count()).arg(saves.count())));
 
@@ -686,7 +687,7 @@ void tst_tcpclient::pollingAndSavingTicksOnlyWhileConnected()
     const int savesAtEnd = saves.count();
     link.client.PollTimeOut();
     link.client.SaveTimeOut();
-    QTest::qWait(300);
+    EventWait::Pass(300);
     QCOMPARE(polls.count(), pollsAtEnd);
     QCOMPARE(saves.count(), savesAtEnd);
 }
@@ -699,10 +700,10 @@ void tst_tcpclient::destroyingConnectedClientClosesLink()
     auto* client = new cTcpClient;
     QSignalSpy disconnects(client, &cTcpClient::IsDisConnected);
     client->connectToHost(QStringLiteral("127.0.0.1"), server.ServerPort());
-    QTRY_VERIFY(client->Connected() && server.ConnectionCount() == 1);
+    KV_TRY_VERIFY(client->Connected() && server.ConnectionCount() == 1);
     delete client;
     QCOMPARE(disconnects.count(), 1);
-    QTRY_COMPARE(server.ConnectionCount(), 0);
+    KV_TRY_COMPARE(server.ConnectionCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_tcpclient)

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "link/Commands.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tcp/TcpFixture.h"
 
@@ -29,7 +30,7 @@ void tst_tcpqueue::fullQueueRefusesAndSaysSo()
     QVERIFY(t.client.TcpStoreMsgInTxBuff(CmdSetParameters, reinterpret_cast<uint8_t*>(record.data()), 360, false));
 
     t.client.disconnectFromHost(0);
-    QTRY_VERIFY(!t.client.Connected());
+    KV_TRY_VERIFY(!t.client.Connected());
     QVERIFY(!t.client.TcpStoreMsgInTxBuff(CmdGetTimeDate, nullptr, 0, false));
 }
 

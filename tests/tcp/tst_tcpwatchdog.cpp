@@ -3,6 +3,7 @@
 
 #include "link/Commands.h"
 #include "link/TcpFrame.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LogCapture.h"
 #include "tests/tcp/TcpFixture.h"
 
@@ -39,7 +40,7 @@ void tst_tcpwatchdog::silentDeviceLosesConnection()
     link.Queue(CmdGetParameters);
     link.Queue(CmdGetInformation);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!link.client.Connected(), 15000);
     // The watchdog started when the request left, a little before the
     // device saw it; a quarter of its 5 s is room enough for a busy machine.
     QVERIFY2(sinceAnswer.elapsed() >= 3750, qPrintable(QString::number(sinceAnswer.elapsed())));
@@ -64,8 +65,8 @@ void tst_tcpwatchdog::lateReplyKeepsConnection()
     clock.start();
     link.Queue(CmdGetParameters);
 
-    QTRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
-    (void)QTest::qWaitFor([&] { return !link.client.Connected() || clock.elapsed() > 6500; }, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(link.delivered.size() == 1, 5000);
+    (void)EventWait::For([&] { return !link.client.Connected(); }, int(6500 - clock.elapsed()));
     QVERIFY(link.client.Connected());
     QCOMPARE(log.Count(QStringLiteral("cTcpClient::HeatBeatTimeOut()")), 0);
 }

@@ -8,6 +8,7 @@
 
 #include "link/Commands.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 
 namespace {
@@ -59,7 +60,7 @@ void tst_tcpsearch::silentNetwork()
     net.Open();
     const QString before = net.ConnectText();
 
-    QTRY_VERIFY_WITH_TIMEOUT(listener.datagrams.size() >= 6, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(listener.datagrams.size() >= 6, Patience);
     for (const QByteArray& d : qAsConst(listener.datagrams))
         QCOMPARE(d, QByteArray::fromHex("ff010102"));
     // Each search waits out its second before the next request leaves. The
@@ -104,7 +105,7 @@ void tst_tcpsearch::twoDevicesFillTheDialog()
     }
     net.Open();
 
-    QTRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
     QCOMPARE(replyOrder.size(), 2);
     auto* combo = net.Search().findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"));
     QStringList expected;
@@ -128,7 +129,7 @@ void tst_tcpsearch::twoDevicesFillTheDialog()
     QSignalSpy reached(&chosen.Tcp(), &SimTcpServer::ClientConnected);
     combo->setCurrentIndex(row);
     QTest::mouseClick(net.Search().findChild<QPushButton*>(QStringLiteral("pushButtonConnect")), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), NetWindow::ApplicationText(chosen), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), NetWindow::ApplicationText(chosen), Patience);
     QVERIFY(!net.Search().isVisible());
     QCOMPARE(reached.count(), 1);
     QCOMPARE(other.Tcp().ConnectionCount(), 0);
@@ -148,7 +149,7 @@ void tst_tcpsearch::refusedConnectionShowsTheError()
     net.Open();
     const QString before = net.ConnectText();
 
-    QTRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible(), Patience);
     QCOMPARE(net.Search().findChild<QLabel*>(QStringLiteral("labelInfo"))->text(),
              QStringLiteral("Error: Connection refused"));
     QCOMPARE(Items(net.Search().findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"))),
@@ -195,7 +196,7 @@ void tst_tcpsearch::finishedSearchWhileTheLinkIsBusy()
                                   .arg(QVariant(net.Tcp().Connected()).toString(),
                                        QVariant(net.Tcp().Connecting()).toString());
     };
-    QTRY_VERIFY_WITH_TIMEOUT(!busyAtDecision.isEmpty(), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!busyAtDecision.isEmpty(), Patience);
     net.log.onLine = nullptr;
     QCOMPARE(busyAtDecision,
              QStringList{connected ? QStringLiteral("connected true, connecting false")
@@ -237,9 +238,9 @@ void tst_tcpsearch::closingTheWindowStartsNoSearch()
     QUdpSocket marker;
     const QByteArray request = QByteArray::fromHex("ff010102");
     QCOMPARE(marker.writeDatagram(request, QHostAddress::Broadcast, net.port), qint64(request.size()));
-    QTRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > answered, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > answered, Patience);
     QCOMPARE(device.Responder().RequestsAnswered(), answered + 1);
-    QTRY_COMPARE_WITH_TIMEOUT(device.Tcp().ConnectionCount(), 0, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.Tcp().ConnectionCount(), 0, Patience);
 }
 
 // A device that stops answering loses its connection after 5 s, and the
@@ -256,9 +257,9 @@ void tst_tcpsearch::silentDeviceLosesItsConnection()
     silent.noReply = true;
     silent.times = 1;
     device.Model().SetFault(CmdGetLiveValues, silent);
-    QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::HeatBeatTimeOut()")));
-    QTRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
     QVERIFY(net.Settled(device));
 }
 

@@ -10,6 +10,7 @@
 #include "link/Commands.h"
 #include "sim/Gen2ApplicationModel.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/LiveLevels.h"
 #include "tests/support/NetWindow.h"
 
@@ -78,7 +79,7 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     QObject::connect(&net.Tcp(), &cTcpClient::IsConnected, [&] { shownAtConnect << net.ConnectText(); });
 
     const QString connected = QStringLiteral("Kavrin mkII: connected [TCP IP: %1 - %2]").arg(address, mode);
-    QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), connected, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), connected, Patience);
     QCOMPARE(shownAtConnect, QStringList{QStringLiteral("Kavrin: connected [TCP - ...]")});
     QCOMPARE(device.Responder().RequestsAnswered(), 1);
     QVERIFY(net.log.Contains(QStringLiteral("MainWindow::DeviceSearchTimeOut -> device:1, IP:  ") + address));
@@ -88,8 +89,8 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     QVERIFY(!net.Searching());
 
     // The probe first, then the sequence of the mode it found.
-    QTRY_COMPARE_WITH_TIMEOUT(WithoutTicks(device.Model()), sequence, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(Text(*net.run, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(WithoutTicks(device.Model()), sequence, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Text(*net.run, "lineEditDnsName"), QStringLiteral("Kavrin_mkII-1"), Patience);
     QCOMPARE(Text(*net.run, "lineEditMacAddress"), QStringLiteral("02-4B-56-00-00-01"));
     QCOMPARE(Text(*net.run, "lineEditIpAddress"), Padded(address));
     QCOMPARE(Text(*net.run, "lineEditPort"), QStringLiteral("20108"));
@@ -104,7 +105,7 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     QSignalSpy saves(&net.Tcp(), &cTcpClient::SavingInterval);
     const int liveBefore = device.Model().ReceivedCount(CmdGetLiveValues);
     const int clockBefore = device.Model().ReceivedCount(CmdGetTimeDate);
-    QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 4, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(saves.count() >= 4, Patience);
     const int live = device.Model().ReceivedCount(CmdGetLiveValues) - liveBefore;
     const int clock = device.Model().ReceivedCount(CmdGetTimeDate) - clockBefore;
     const QString counts =
@@ -119,9 +120,9 @@ void tst_tcpwindow::connectsToTheOneDeviceFound()
     QVERIFY2(clock >= saves.count() - 2 && clock <= saves.count() + 2, qPrintable(counts));
     if (controlsEnabled) {
         QVERIFY2(live >= polls.count() - 4 && live <= polls.count() + 4, qPrintable(counts));
-        QTRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(ShowsLiveLevels(*net.run, *net.probe), Patience);
         QCOMPARE(net.run->Find<QStackedWidget>("stackedWidgetControls")->currentIndex(), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
+        KV_TRY_VERIFY_WITH_TIMEOUT(!Text(*net.run, "lineEditTimeValue").isEmpty(), Patience);
         QCOMPARE(RecordBytes(net.probe->Param()), RecordBytes(device.Application()->parameters));
         QCOMPARE(RecordBytes(net.probe->Info()), RecordBytes(device.Application()->information));
     } else {
@@ -141,15 +142,15 @@ void tst_tcpwindow::editReachesTheDeviceOverTcp()
 
     const int from = device.Model().Received().size();
     EditBench::Commit(net.run->Find<QWidget>("spinBoxYeRd_3"), 111);
-    QTRY_COMPARE_WITH_TIMEOUT(int(device.Application()->parameters.display[2].thresholdYeRd), 111, Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(WithoutTicks(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
-    QTRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid(), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(int(device.Application()->parameters.display[2].thresholdYeRd), 111, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(WithoutTicks(device.Model(), from).startsWith(QLatin1String("21 20")), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid(), Patience);
     QCOMPARE(RecordBytes(net.probe->ParamShadow()), RecordBytes(device.Application()->parameters));
     QCOMPARE(net.run->Find<QSpinBox>("spinBoxYeRd_3")->value(), 111);
 
     // Once written, it stays written.
     QSignalSpy saves(&net.Tcp(), &cTcpClient::SavingInterval);
-    QTRY_VERIFY_WITH_TIMEOUT(saves.count() >= 3, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(saves.count() >= 3, Patience);
     QCOMPARE(WithoutTicks(device.Model(), from), QStringLiteral("21 20"));
 }
 
@@ -170,7 +171,7 @@ void tst_tcpwindow::lostConnectionSearchesAgain()
             searchingWhenShownLost << QVariant(net.Searching()).toString() + QLatin1Char(' ') + net.ConnectText();
     };
     device.Tcp().CloseConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
     net.log.onLine = nullptr;
     QCOMPARE(
         searchingWhenShownLost,
@@ -178,8 +179,8 @@ void tst_tcpwindow::lostConnectionSearchesAgain()
             QStringLiteral("false Kavrin mkII: connected [TCP IP: %1 - Application]").arg(NetWindow::Address(device))});
     QVERIFY(!net.run->Find<QGroupBox>("groupBoxDisplay_1")->isEnabled());
 
-    QTRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > requests, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > requests, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
     QVERIFY(net.Settled(device));
 }
 
@@ -204,8 +205,8 @@ void tst_tcpwindow::searchButtonEndsTheConnection()
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 0ms")));
     QCOMPARE(net.ConnectText(), QStringLiteral("Kavrin disconnected"));
     QVERIFY(net.Searching());
-    QTRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > requests, Patience);
-    QTRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Responder().RequestsAnswered() > requests, Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(reached.count(), 2, Patience);
     QVERIFY(net.Settled(device));
 }
 
@@ -230,7 +231,7 @@ void tst_tcpwindow::rebootClosesTheLinkHalfASecondLater()
     sinceClick.start();
     Click(*net.run, "pushButtonReboot");
     QVERIFY(net.log.Contains(QStringLiteral("cTcpClient::disconnectFromHost - delay: 500ms")));
-    QTRY_VERIFY_WITH_TIMEOUT(closed >= 0, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(closed >= 0, Patience);
     const QString times =
         QStringLiteral("reboot arrived after %1 ms, closed after %2 ms").arg(rebootArrived).arg(closed);
     QVERIFY2(rebootArrived >= 0 && rebootArrived < closed, qPrintable(times));
@@ -238,7 +239,7 @@ void tst_tcpwindow::rebootClosesTheLinkHalfASecondLater()
     // reply watchdog would take 5 s.
     QVERIFY2(closed >= 450 && closed < 4500, qPrintable(times));
     QCOMPARE(device.Model().ReceivedCount(CmdReboot), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
 }
 
 QTEST_MAIN(tst_tcpwindow)

@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include "link/DiscoveryDatagram.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 
 // The window as it ships, on the real discovery port and the device port,
@@ -24,11 +25,11 @@ void tst_tcpwindowport::findsTheDeviceOnTheLocalNetwork()
     MainWindowProbe probe(*run.window);
     QCOMPARE(probe.DeviceSearch()->Port(), quint16(1500));
 
-    QTRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
-                              QStringLiteral("Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
+                                QStringLiteral("Kavrin mkII: connected [TCP IP: 10.77.0.2 - Application]"), Patience);
     QCOMPARE(device.Responder().RequestsAnswered(), 1);
     QCOMPARE(probe.TcpLink()->Port(), quint16(20108));
-    QTRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid() && probe.NetconfValid(), Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid() && probe.InfoValid() && probe.NetconfValid(), Patience);
 }
 
 QTEST_MAIN(tst_tcpwindowport)

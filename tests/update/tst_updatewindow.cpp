@@ -7,6 +7,7 @@
 
 #include "link/Commands.h"
 #include "sim/Gen2UsbDevice.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -128,7 +129,7 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
     Gen2UsbDevice device;
     device.Application().bootloaderAddress = BootloaderOffset;
     device.Plug();
-    QVERIFY(QTest::qWaitFor([&] { return Gen2RecordsTaken(w.probe, device.Application()); }, 15000));
+    QVERIFY(EventWait::For([&] { return Gen2RecordsTaken(w.probe, device.Application()); }, 15000));
 
     const QString hex = HexFile(files, "usb.hex");
     w.Load(hex);
@@ -147,12 +148,12 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
         groupsHeldWhileShown = !w.GroupsEnabled() && !w.Find<QGroupBox>("groupBoxNetwork")->isEnabled();
     };
     w.Update();
-    QTRY_COMPARE_WITH_TIMEOUT(device.Application().ReceivedCount(CmdStartBootloader), 1, 10000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.Application().ReceivedCount(CmdStartBootloader), 1, 10000);
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
 
     // The bootloader comes up in the application's place and the upload starts by itself.
-    QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, 30000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, 30000);
     QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Warning));
     QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
     QCOMPARE(w.dialogs.Boxes()[0].text, QStringLiteral("Update succesfull, new application is started...."));
@@ -160,8 +161,8 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
     QVERIFY(groupsHeldWhileShown);
 
     // Restarted into the new application, which connects and is read again.
-    QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Application, 10000);
-    QVERIFY(QTest::qWaitFor([&] { return Gen2RecordsTaken(w.probe, device.Application()); }, 15000));
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Application, 10000);
+    QVERIFY(EventWait::For([&] { return Gen2RecordsTaken(w.probe, device.Application()); }, 15000));
     Gen2BootloaderModel& boot = device.Bootloader();
     VerifyUpload(boot, image, {cmdINFO_IMG2, cmdFwCheckSum, cmdFwProgramStmFlash, CmdReboot});
     QCOMPARE(boot.UpdateErrors(), QStringList());
@@ -179,8 +180,8 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
     // A later visit of the bootloader starts nothing: the image was sent.
     boot.ClearReceived();
     w.probe.Send(CmdStartBootloader);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Bootloader, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
     QCOMPARE(boot.ReceivedCount(cmdFwDataPacket0), 0);
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
@@ -202,11 +203,11 @@ void tst_updatewindow::tcpApplicationIsUpdatedEndToEnd()
     w.Update();
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
 
-    QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Bootloader, 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, Patience * 2);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Bootloader, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 1, Patience * 2);
     QCOMPARE(w.dialogs.Boxes()[0].text, QStringLiteral("Update succesfull, new application is started...."));
     QVERIFY(runningWhileShown);
-    QTRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Application, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == SimNetDevice::Firmware::Application, 10000);
     QVERIFY(net.Settled(device));
     Gen2BootloaderModel* boot = device.FormerBootloader();
     QVERIFY(boot != nullptr);
@@ -253,7 +254,7 @@ void tst_updatewindow::failuresEndWithTheirBox()
     boot.updateFaults.checksumFault = checksumFault;
     boot.updateFaults.programStatus = programStatus;
     device.Plug();
-    QTRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
 
     QSignalSpy started(&w.probe.Updater(), &cFwUpdater::UpdateStarted);
@@ -263,7 +264,7 @@ void tst_updatewindow::failuresEndWithTheirBox()
     // The bootloader is there already: the upload starts at once.
     QCOMPARE(started.size(), 1);
     QVERIFY(!w.GroupsEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 30000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 30000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
     QCoreApplication::processEvents();
 
@@ -295,17 +296,17 @@ void tst_updatewindow::lostLinkEndsTheUpdateAndPollingResumes()
     boot.bootloaderAddress = BootloaderOffset;
     boot.updateFaults.silentFrom = {2, 0};
     device.Plug();
-    QTRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
     w.Load(HexFile(files, "lost.hex"));
     w.Update();
-    QTRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwDataPacket0) == 3, 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwDataPacket0) == 3, 15000);
     QVERIFY(w.probe.Updater().IsUpdateRunning());
     device.Unplug();
-    QTRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 10000);
 
     SimUsbDevice<Gen2ApplicationModel> app;
-    QVERIFY(QTest::qWaitFor([&] { return Gen2RecordsTaken(w.probe, app.model); }, 15000));
+    QVERIFY(EventWait::For([&] { return Gen2RecordsTaken(w.probe, app.model); }, 15000));
     QVERIFY(Drain(w.probe, app));
     app.model.ClearReceived();
     w.probe.PollingTickUsb();
@@ -342,7 +343,7 @@ void tst_updatewindow::noFileWarning()
     Gen2BootloaderModel& boot = device.Bootloader();
     boot.bootloaderAddress = BootloaderOffset;
     device.Plug();
-    QTRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
     w.Find<QLineEdit>("lineEditHexFileName")->setText(QStringLiteral("stale.hex"));
     w.Load(path);

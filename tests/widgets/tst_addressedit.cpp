@@ -2,6 +2,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/cTcpLineEdit.h"
@@ -29,13 +30,13 @@ struct AddressRow {
     void Enter()
     {
         edit->setFocus();
-        QTRY_VERIFY(edit->hasFocus());
+        KV_TRY_VERIFY(edit->hasFocus());
     }
 
     void Leave()
     {
         other->setFocus();
-        QTRY_VERIFY(other->hasFocus());
+        KV_TRY_VERIFY(other->hasFocus());
     }
 
     void Retype(const QString& keys)

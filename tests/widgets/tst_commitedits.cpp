@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/clsEqLabel.h"
@@ -81,7 +82,7 @@ void tst_commitedits::spinBoxCommitsOnReleaseOrFocusOut()
     QVERIFY(ShowActive(&row.window));
     st_spinbox* box = row.widget;
     box->setFocus();
-    QTRY_VERIFY(box->hasFocus());
+    KV_TRY_VERIFY(box->hasFocus());
     row.WatchCommits();
 
     switch (change) {
@@ -111,7 +112,7 @@ void tst_commitedits::spinBoxCommitsOnReleaseOrFocusOut()
     switch (finish) {
     case FocusMoves:
         row.other->setFocus();
-        QTRY_VERIFY(row.other->hasFocus());
+        KV_TRY_VERIFY(row.other->hasFocus());
         break;
     case ClickIntoText: {
         QWidget* text = box->findChild<QLineEdit*>();
@@ -156,14 +157,14 @@ void tst_commitedits::sliderFocusOutCommitsLastValue()
     row.widget->setOrientation(Qt::Horizontal);
     QVERIFY(ShowActive(&row.window));
     row.widget->setFocus();
-    QTRY_VERIFY(row.widget->hasFocus());
+    KV_TRY_VERIFY(row.widget->hasFocus());
     row.WatchCommits();
 
     QTest::keyClick(row.widget, Qt::Key_Right);
     QTest::keyClick(row.widget, Qt::Key_PageUp);
     QCOMPARE(row.commits, QList<int>());
     row.other->setFocus();
-    QTRY_VERIFY(row.other->hasFocus());
+    KV_TRY_VERIFY(row.other->hasFocus());
     QCOMPARE(row.commits, QList<int>{11});
 }
 
@@ -266,12 +267,12 @@ void tst_commitedits::eqSliderFocusOutCommits()
     other->setGeometry(50, 10, 40, 20);
     QVERIFY(ShowActive(&band.window));
     band.slider->setFocus();
-    QTRY_VERIFY(band.slider->hasFocus());
+    KV_TRY_VERIFY(band.slider->hasFocus());
 
     QTest::keyClick(band.slider, Qt::Key_Up);
     QTest::keyClick(band.slider, Qt::Key_Up);
     other->setFocus();
-    QTRY_VERIFY(other->hasFocus());
+    KV_TRY_VERIFY(other->hasFocus());
 
     QCOMPARE(band.log, (QStringList{"level 1 band 3", "level 2 band 3", "level 2 band 3", "commit 2 band 3"}));
     QCOMPARE(band.label->text(), QStringLiteral("2"));

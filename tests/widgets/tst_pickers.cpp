@@ -2,6 +2,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/DatePicker.h"
@@ -73,7 +74,7 @@ void tst_pickers::dateIgnoresKeys()
     const QDate start = QDate::currentDate().addDays(-10);
     field.picker->setDate(start);
     field.picker->setFocus();
-    QTRY_VERIFY(field.picker->hasFocus());
+    KV_TRY_VERIFY(field.picker->hasFocus());
     const QString shown = field.picker->text();
 
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +105,7 @@ void tst_pickers::tabLeavesTheDateField()
     const QDate start = QDate::currentDate().addDays(-3);
     field.picker->setDate(start);
     field.picker->setFocus();
-    QTRY_VERIFY(field.picker->hasFocus());
+    KV_TRY_VERIFY(field.picker->hasFocus());
 
     // The field walks its sections first, then hands the focus on.
     QWidget* target = backwards ? field.before : field.after;
@@ -124,9 +125,9 @@ void tst_pickers::dateRangeFollowsTodayAtFocusChange()
     field.picker->setDateRange(today.addDays(-366), today.addDays(-1));
 
     field.picker->setFocus();
-    QTRY_VERIFY(field.picker->hasFocus());
+    KV_TRY_VERIFY(field.picker->hasFocus());
     field.after->setFocus();
-    QTRY_VERIFY(field.after->hasFocus());
+    KV_TRY_VERIFY(field.after->hasFocus());
 
     QCOMPARE(field.picker->minimumDate(), today.addDays(-365));
     QCOMPARE(field.picker->maximumDate(), today);

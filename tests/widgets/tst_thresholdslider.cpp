@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/ThresholdSlider.h"
@@ -115,7 +116,7 @@ void tst_thresholdslider::boundOfSpinBoxValues()
     QVERIFY(ShowActive(&row.window));
     row.Report(reportValue, reportLimit);
     row.spin->setFocus();
-    QTRY_VERIFY(row.spin->hasFocus());
+    KV_TRY_VERIFY(row.spin->hasFocus());
     // The slider held the focus first and committed on losing it.
     row.accepted.clear();
     row.commits.clear();
@@ -127,7 +128,7 @@ void tst_thresholdslider::boundOfSpinBoxValues()
         QTest::keyClicks(row.spin, typed);
     }
     row.other->setFocus();
-    QTRY_VERIFY(row.other->hasFocus());
+    KV_TRY_VERIFY(row.other->hasFocus());
 
     QCOMPARE(row.slider->value(), shown);
     QCOMPARE(row.spin->value(), shown);
@@ -202,13 +203,13 @@ void tst_thresholdslider::keysToTheBoundThenFocusMoves()
     QVERIFY(ShowActive(&row.window));
     row.Report(82, 84);
     row.slider->setFocus();
-    QTRY_VERIFY(row.slider->hasFocus());
+    KV_TRY_VERIFY(row.slider->hasFocus());
 
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(row.slider, Qt::Key_Right);
     QCOMPARE(row.commits, QList<int>());
     row.other->setFocus();
-    QTRY_VERIFY(row.other->hasFocus());
+    KV_TRY_VERIFY(row.other->hasFocus());
 
     QCOMPARE(row.commits, QList<int>{84});
     QCOMPARE(row.accepted, (QList<int>{83, 84}));

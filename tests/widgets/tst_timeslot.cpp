@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "link/Bcd.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/TimeSlotSpinBox.h"
@@ -52,7 +53,7 @@ struct SlotDay {
     void FocusEditor(QDateTimeEdit::Section section)
     {
         editor->setFocus();
-        QTRY_VERIFY(editor->hasFocus());
+        KV_TRY_VERIFY(editor->hasFocus());
         editor->setCurrentSection(section);
     }
 };
@@ -162,7 +163,7 @@ void tst_timeslot::stepping()
         commits << Stamp(Bcd::FromTime(expected), 0);
     QCOMPARE(day.stampCommits, commits);
     day.other->setFocus();
-    QTRY_VERIFY(day.other->hasFocus());
+    KV_TRY_VERIFY(day.other->hasFocus());
     commits << Stamp(Bcd::FromTime(expected), 0);
     QCOMPARE(day.stampCommits, commits);
 }
@@ -214,7 +215,7 @@ void tst_timeslot::bitsOutsideTheDigitsSurviveAnEdit()
     QTest::keyClick(day.editor, Qt::Key_Down);
     QTest::keyClick(day.editor, Qt::Key_Down);
     day.other->setFocus();
-    QTRY_VERIFY(day.other->hasFocus());
+    KV_TRY_VERIFY(day.other->hasFocus());
 
     QCOMPARE(day.editor->time(), QTime(7, 28));
     QCOMPARE(changes.last(), Stamp(extra | 0x072800, 0));
@@ -330,7 +331,7 @@ void tst_timeslot::correctionHeldDownCommitsOnceAtRelease()
     const QPoint down = ArrowCentre(day.correction, QStyle::SC_SpinBoxDown);
     QTest::mousePress(day.correction, Qt::LeftButton, Qt::NoModifier, down);
     // The arrow repeats while it is held.
-    QTRY_VERIFY_WITH_TIMEOUT(day.correction->value() <= -5, 10000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(day.correction->value() <= -5, 10000);
     QCOMPARE(day.correctionCommits, QList<Correction>());
     QTest::mouseRelease(day.correction, Qt::LeftButton, Qt::NoModifier, down);
 
@@ -357,7 +358,7 @@ void tst_timeslot::correctionSingleClicksCommitEach()
 
     // Focus leaving commits the value once more, unchanged or not.
     day.other->setFocus();
-    QTRY_VERIFY(day.other->hasFocus());
+    KV_TRY_VERIFY(day.other->hasFocus());
     QCOMPARE(day.correctionCommits.size(), 6);
     QCOMPARE(day.correctionCommits.last(), Correction(-5, 0, 0));
 }

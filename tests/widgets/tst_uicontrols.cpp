@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include "tests/support/EventWait.h"
 #include "tests/support/WidgetDriver.h"
 #include "tests/support/WidgetTestCase.h"
 #include "widgets/ThresholdSlider.h"
@@ -350,13 +351,13 @@ void tst_uicontrols::coupledSliderAndSpinBoxFollowEachOther()
 
     QVERIFY(ShowActive(&window));
     slider->setFocus();
-    QTRY_VERIFY(slider->hasFocus());
+    KV_TRY_VERIFY(slider->hasFocus());
     for (int i = 0; i < 24; ++i)
         QTest::keyClick(slider, Qt::Key_Right);
     QCOMPARE(spin->value(), 25);
 
     spin->setFocus();
-    QTRY_VERIFY(spin->hasFocus());
+    KV_TRY_VERIFY(spin->hasFocus());
     QTest::keyClick(spin, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(spin, QStringLiteral("30"));
     QCOMPARE(slider->value(), 30);
@@ -364,7 +365,7 @@ void tst_uicontrols::coupledSliderAndSpinBoxFollowEachOther()
     // The coupling carries values, not commits: each control commits once,
     // the slider when it lost the focus, the spin box when it did.
     slider->setFocus();
-    QTRY_VERIFY(slider->hasFocus());
+    KV_TRY_VERIFY(slider->hasFocus());
     QCOMPARE(sliderCommits, QList<int>{25});
     QCOMPARE(spinCommits, QList<int>{30});
 }
