@@ -724,8 +724,11 @@ def page_calibration():
     serial = entry_group(
         "groupBoxSerialNumber", "Serial Number Kavrin",
         label("labelChangeSerialNumber", text("Enter serial number")),
+        # As long as the serial number a device holds (eight characters for
+        # the second generation), so that the field shows it whole; a number
+        # entered there is still one of six digits.
         widget("QLineEdit", "lineEditSetSerialNumber",
-               ("maxLength", N(6)), centred_edit),
+               ("maxLength", N(8)), centred_edit),
         button("pushButtonSaveSerialNumber", text("Save SerialNumber")),
         "SerialNumber")
     service = entry_group(
