@@ -62,6 +62,24 @@ void TimeSlotTimeEdit::ApplyLimits()
         clearMaximumTime();
 }
 
+bool TimeSlotTimeEdit::WithinLimits(const QTime& time) const
+{
+    const QTime low = Bcd::ToTime(MinTimeStamp);
+    const QTime high = Bcd::ToTime(MaxTimeStamp);
+    return (!low.isValid() || time >= low) && (!high.isValid() || time <= high);
+}
+
+QValidator::State TimeSlotTimeEdit::validate(QString& input, int& pos) const
+{
+    const QValidator::State state = QTimeEdit::validate(input, pos);
+    if (state != QValidator::Acceptable || !rangeStretched)
+        return state;
+    const QTime entered = QTime::fromString(input, displayFormat());
+    if (WithinLimits(entered) || entered == Bcd::ToTime(TimeStamp))
+        return state;
+    return QValidator::Intermediate;
+}
+
 void TimeSlotTimeEdit::setMaxTimeStamp(uint32_t timestamp)
 {
     MaxTimeStamp = timestamp;
