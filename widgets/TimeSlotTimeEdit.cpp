@@ -6,6 +6,7 @@
 
 #include "link/Bcd.h"
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent) : QTimeEdit(parent)
 {
@@ -15,6 +16,7 @@ TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent) : QTimeEdit(parent)
     // second sections of this format.
     setDisplayFormat(QStringLiteral("HH:mm:ss"));
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     lineEdit()->installEventFilter(this);
     connect(this, &QTimeEdit::timeChanged, this, &TimeSlotTimeEdit::reemitTimeChanged);
 }

@@ -49,7 +49,8 @@ protected:
     // user puts there (by pasting, deleting, dropping) is not taken, as
     // outside a range that was never stretched.
     QValidator::State validate(QString& input, int& pos) const override;
-    // A turn of the wheel commits like a release: the value it shows is stored.
+    // A turn of the wheel reaches the control only while it has the focus
+    // (FocusedWheel); it commits like a release: the value it shows is stored.
     void wheelEvent(QWheelEvent* event) override;
 
 private slots:
