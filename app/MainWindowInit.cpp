@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "forms/Forms.h"
+#include "widgets/FocusedWheel.h"
 #include "widgets/UIControls.h"
 
 // The run-time identities and connections of the form's widgets that the form
@@ -14,6 +15,8 @@ void MainWindow::InitControls()
     InitEqualiser();
     InitTimeSlots();
     InitSanctionAndSystemRows();
+    // The form's plain combo boxes as well as the program's own controls.
+    FocusedWheel::GuardAll(ui->centralwidget);
 
     // Start on the live page with the device controls grey.
     ShowPageMenu(1);

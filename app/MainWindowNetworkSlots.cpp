@@ -10,6 +10,7 @@
 
 #include "forms/Forms.h"
 #include "link/Bcd.h"
+#include "link/DeviceText.h"
 #include "link/NetworkView.h"
 
 // The system page's network fields and the calibration page's serial
@@ -67,23 +68,20 @@ void MainWindow::on_checkBoxDHCP_stateChanged(int state)
 
 // An accepted number goes into serial (one byte per character, zero-padded)
 // and dates the information record; a refused one is replaced in both fields
-// by the stored number.
+// by the stored number. A character outside ASCII would take more than its
+// one byte, so a number holding one is refused too.
 void MainWindow::CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown,
                               QLineEdit* edit)
 {
-    if (accepted) {
-        const QByteArray bytes = text.toUtf8();
+    const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (accepted && ascii) {
+        const QByteArray bytes = text.toLatin1();
         std::memset(serial, 0, sizeof serial);
-        std::memcpy(serial, bytes.constData(), size_t(std::min({int(text.size()), int(bytes.size()), 8})));
+        std::memcpy(serial, bytes.constData(), size_t(std::min(int(bytes.size()), 8)));
         Kvinfo.serialDate = Bcd::FromDate(QDate::currentDate());
         return;
     }
-    QByteArray stored;
-    for (uint8_t byte : serial) {
-        if (byte != 0)
-            stored.append(char(byte));
-    }
-    const QString number = QString::fromUtf8(stored);
+    const QString number = TextUpToNul(serial, sizeof serial);
     shown->setText(number);
     edit->setText(number);
 }

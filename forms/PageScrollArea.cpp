@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QLayout>
+#include <QScrollBar>
 #include <QSizePolicy>
 #include <QWidget>
 
@@ -11,6 +12,7 @@ PageScrollArea::PageScrollArea(QWidget* parent) : QScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
+    verticalScrollBar()->installEventFilter(this);
 }
 
 void PageScrollArea::setWidget(QWidget* page)
@@ -23,13 +25,21 @@ void PageScrollArea::setWidget(QWidget* page)
     PlacePage();
 }
 
+// The scroll bar, while it shows, takes its width from the view; the page
+// still needs all of its own.
+int PageScrollArea::BarWidth() const
+{
+    const QScrollBar* bar = verticalScrollBar();
+    return bar->isVisibleTo(this) ? bar->sizeHint().width() : 0;
+}
+
 QSize PageScrollArea::sizeHint() const
 {
     const QWidget* page = widget();
     if (page == nullptr)
         return QScrollArea::sizeHint();
     const int frame = 2 * frameWidth();
-    return page->sizeHint() + QSize(frame, frame);
+    return page->sizeHint() + QSize(frame + BarWidth(), frame);
 }
 
 QSize PageScrollArea::minimumSizeHint() const
@@ -38,11 +48,13 @@ QSize PageScrollArea::minimumSizeHint() const
     const QSize own = QScrollArea::minimumSizeHint();
     if (page == nullptr)
         return own;
-    return QSize(qMax(own.width(), page->minimumSizeHint().width() + 2 * frameWidth()), own.height());
+    return QSize(qMax(own.width(), page->minimumSizeHint().width() + 2 * frameWidth() + BarWidth()), own.height());
 }
 
 bool PageScrollArea::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == verticalScrollBar() && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        updateGeometry();
     // The page asked for a new layout pass: its size hint or the way it
     // grows may have changed, and the layout around this area keeps the old
     // ones until told.

@@ -9,7 +9,8 @@ class QWidget;
 
 // Holds one page of the form. A page that needs more height than the window
 // gives it scrolls instead of squeezing its controls below their minimum
-// size. Across, nothing changes: the page keeps its minimum width. A page
+// size. Across, nothing changes: the page keeps its minimum width, and the
+// area asks for the scroll bar's width besides while the bar shows. A page
 // that fits lays out exactly as without this area: no frame, no background
 // of its own, the page's size hint and the page's way of growing.
 class PageScrollArea : public QScrollArea {
@@ -30,6 +31,7 @@ protected:
     bool viewportEvent(QEvent* event) override;
 
 private:
+    int BarWidth() const;
     void FollowPage();
     void PlacePage();
 };

@@ -185,6 +185,10 @@ def menu_stack():
 # row. A larger window gives the stack its full 592 pixels as before.
 CONTROLS_MIN_HEIGHT = 200
 
+# The grey frame around the window where it has the room.
+BORDER_WIDTH = 75
+BORDER_BOTTOM_HEIGHT = 100
+
 
 def controls_stack():
     pages = [page_live(), page_configuration(), page_time_slots(),
@@ -210,17 +214,31 @@ def status_row():
     row = hbox("horizontalLayoutStatus",
                [lamp, conn, hexpand(), result, hfixed(20)],
                spacing=10, margins=(10, 0, 0, 0))
-    return frame("frameBorderBottom", min_size(0, 100),
-                 lay=vbox("verticalLayoutBorderBottom", [vexpand(), row],
+    # 100 pixels tall where the window has the room: the space above the
+    # lamp's 20 and the margin's 10. On a small screen the band gives up that
+    # space before the pages do, and the status row stays in view.
+    above = spacer("v", "Expanding", 20, BORDER_BOTTOM_HEIGHT - 20 - 10)
+    return frame("frameBorderBottom",
+                 lay=vbox("verticalLayoutBorderBottom", [above, row],
                           spacing=0, margins=(0, 0, 0, 10)))
 
 
+def side_border(name):
+    """A grey border, BORDER_WIDTH wide where the window has the room; on a
+    narrow screen it gives up that room before a page has to."""
+    return frame(name, lay=vbox("verticalLayout" + name[len("frame"):],
+                                [spacer("h", "Preferred", BORDER_WIDTH, 0)],
+                                spacing=0, margins=(0, 0, 0, 0)))
+
+
 def central():
-    menu_frame = frame("frameStackedWidgetMenu", min_size(20, 0),
+    # Neither frame sets a minimum width: a smaller one than their content's
+    # let the layout cut the menu column's buttons and the pages' controls.
+    menu_frame = frame("frameStackedWidgetMenu",
                        lay=vbox("verticalLayoutMenu", [menu_stack()],
                                 spacing=0, margins=(0, 0, 0, 0)))
     controls_frame = frame("frameStackedWidgetControls",
-                           min_size(70, CONTROLS_MIN_HEIGHT),
+                           min_size(0, CONTROLS_MIN_HEIGHT),
                            lay=vbox("verticalLayoutControls",
                                     [controls_stack()], spacing=0,
                                     margins=(20, 20, 20, 20)))
@@ -231,13 +249,8 @@ def central():
                                            [header(), work_row], spacing=0,
                                            margins=(0, 0, 0, 0)))
     body = hbox("horizontalLayoutBody",
-                [frame("frameBorderLeft", min_size(75, 0),
-                       lay=vbox("verticalLayoutBorderLeft", [], spacing=0,
-                                margins=(0, 0, 0, 0))),
-                 center,
-                 frame("frameBorderRight", min_size(75, 0),
-                       lay=vbox("verticalLayoutBorderRight", [], spacing=0,
-                                margins=(0, 0, 0, 0)))],
+                [side_border("frameBorderLeft"), center,
+                 side_border("frameBorderRight")],
                 spacing=0)
     rows = vbox("verticalLayoutMain", [body, status_row()], spacing=0)
     return widget("QWidget", "centralwidget",
@@ -320,9 +333,15 @@ def page_live():
             centred("horizontalLayoutLiveVu", vu),
             centred("horizontalLayoutLiveBottom", bottom),
             vexpand()]
+    # Seen whole, never scrolled: in less room than it was built for, the
+    # display shrinks in proportion.
+    contents = widget("QWidget", "scaledContentsLiveDisplay",
+                      layout=vbox("verticalLayoutLive", rows, spacing=10,
+                                  margins=(0, 0, 0, 0)))
+    area = widget("ScaledPage", "scaledAreaLiveDisplay", children=[contents])
     return widget("QWidget", "pageLiveDisplay",
-                  layout=vbox("verticalLayoutLive", rows, spacing=10,
-                              margins=(0, 0, 0, 0)))
+                  layout=vbox("verticalLayoutScaledLiveDisplay", [area],
+                              spacing=0, margins=(0, 0, 0, 0)))
 
 
 # --- page 1: display configuration ----------------------------------------
@@ -509,7 +528,9 @@ def time_slots_group():
         cells.append(item(label("labelDay_%d" % (d + 1), min_size(73, 23),
                                 ARIAL9, text(day)), 2 + d, 2))
         cells.append(item(widget(
-            "TimeSlotTimeEdit", "timeEditor_%d" % (d + 1), min_size(65, 20),
+            # No minimum width of its own: 65 pixels cut the time beside
+            # its arrows, and the editor's own minimum shows it whole.
+            "TimeSlotTimeEdit", "timeEditor_%d" % (d + 1), min_size(0, 20),
             ("font", Font(9, bold=True, italic=True)),
             ("wrapping", B(True)), ("alignment", ALIGN_CENTER),
             ("buttonSymbols", E("QAbstractSpinBox::UpDownArrows")),
@@ -724,8 +745,11 @@ def page_calibration():
     serial = entry_group(
         "groupBoxSerialNumber", "Serial Number Kavrin",
         label("labelChangeSerialNumber", text("Enter serial number")),
+        # As long as the serial number a device holds (eight characters for
+        # the second generation), so that the field shows it whole; a number
+        # entered there is still one of six digits.
         widget("QLineEdit", "lineEditSetSerialNumber",
-               ("maxLength", N(6)), centred_edit),
+               ("maxLength", N(8)), centred_edit),
         button("pushButtonSaveSerialNumber", text("Save SerialNumber")),
         "SerialNumber")
     service = entry_group(
@@ -959,6 +983,7 @@ CUSTOM_WIDGETS = (
     ("checkBoxST", "QCheckBox", "widgets/checkBoxST.h"),
     ("cTcpLineEdit", "QLineEdit", "widgets/cTcpLineEdit.h"),
     ("PageScrollArea", "QScrollArea", "forms/PageScrollArea.h"),
+    ("ScaledPage", "QWidget", "forms/ScaledPage.h"),
     ("QCustomPlot", "QWidget", "qcustomplot.h"),
     ("QSoundPressureGraph", "QCustomPlot", "graph/QSoundPressureGraph.h"),
 )

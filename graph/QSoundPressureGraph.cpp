@@ -1,9 +1,12 @@
 #include "graph/QSoundPressureGraph.h"
 
+#include <algorithm>
+
 #include <QBrush>
 #include <QColor>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QLocale>
 #include <QPen>
 #include <QSaveFile>
@@ -86,6 +89,13 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
     plotLayout()->insertRow(0);
     plotLayout()->addElement(0, 0, title);
 
+    // The minimum height counts what the plot puts around the level axis,
+    // which is known only once the plot is laid out.
+    connect(this, &QCustomPlot::afterReplot, this, [this] {
+        if (axisRect()->height() < LevelCaptionLength())
+            updateGeometry();
+    });
+
     replot();
 
     keys.resize(MinutesPerDay);
@@ -93,6 +103,21 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
         keys[i] = i;
     for (QVector<double>& series : values)
         series.fill(0.0, MinutesPerDay);
+}
+
+int QSoundPressureGraph::LevelCaptionLength() const
+{
+    return QFontMetrics(yAxis->labelFont()).horizontalAdvance(yAxis->label());
+}
+
+QSize QSoundPressureGraph::minimumSizeHint() const
+{
+    QSize hint = QCustomPlot::minimumSizeHint();
+    const QCPAxisRect* rect = axisRect();
+    // The title, the time axis and the margins, as the plot last laid them out.
+    const int around = rect->height() > 0 ? height() - rect->height() : 0;
+    hint.setHeight(std::max(hint.height(), around + LevelCaptionLength()));
+    return hint;
 }
 
 QSoundPressureGraph::~QSoundPressureGraph()

@@ -26,6 +26,10 @@ public:
     explicit QSoundPressureGraph(QWidget* parent = nullptr);
     ~QSoundPressureGraph() override;
 
+    // Tall enough for the level axis' caption, which runs along the axis and
+    // is cut where the axis is shorter.
+    QSize minimumSizeHint() const override;
+
     void SetGraphLegend(const GraphLegendRecord& record);
     // Stores one hour; the caller replots.
     void AddGraphSamples(const GraphHourBlock& block);
@@ -84,6 +88,7 @@ public slots:
     void setInstallationDate(QString value) { installationDate = value; }
 
 private:
+    int LevelCaptionLength() const;
     void SetSeriesVisible(int first, int count, int state);
     void SetAllSeriesData();
 

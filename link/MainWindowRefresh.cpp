@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
-#include <QByteArray>
 #include <QtDebug>
 
 #include "forms/Forms.h"
+#include "link/DeviceText.h"
 #include "link/LogText.h"
 #include "link/NetworkView.h"
 #include "link/ParameterView.h"
@@ -16,20 +16,6 @@
 #include "widgets/UIControls.h"
 
 namespace {
-
-// The bytes of a reply up to its first NUL, never past its size.
-QByteArray UpToNul(const uint8_t* data, uint size)
-{
-    const auto* text = reinterpret_cast<const char*>(data);
-    const void* nul = size > 0 ? std::memchr(text, 0, size) : nullptr;
-    return QByteArray(text, nul != nullptr ? int(static_cast<const char*>(nul) - text) : int(size));
-}
-
-// All of the bytes: the QByteArray overload of fromUtf8 stops at a NUL.
-QString Utf8(const QByteArray& text)
-{
-    return QString::fromUtf8(text.constData(), text.size());
-}
 
 QString DottedQuad(const uint8_t (&address)[4])
 {
@@ -235,15 +221,11 @@ void MainWindow::RefreshSerialNumber(const uint8_t* data, uint size)
         ConnectionChange();
     }
     const LinkStates links = CurrentLinks();
-    QByteArray text;
-    if (application && (links.usbApplicationGen1 || links.usbApplicationGen2 || links.tcpConnected)) {
-        // With 6 bytes the last two keep what they held.
+    // The record keeps every byte the device sent (with 6 bytes the last two
+    // keep what they held); what is shown and used ends at the first NUL.
+    if (application && (links.usbApplicationGen1 || links.usbApplicationGen2 || links.tcpConnected))
         std::memcpy(DeviceSerial, data, size);
-        text = QByteArray(reinterpret_cast<const char*>(data), int(size));
-    } else {
-        text = UpToNul(data, size);
-    }
-    const QString shown = Utf8(text);
+    const QString shown = TextUpToNul(data, size);
     ui->lineEditSerialNumber->setText(shown);
     ui->lineEditSetSerialNumber->setText(shown);
     ui->customPlot->serialNumber = shown;
@@ -253,14 +235,9 @@ void MainWindow::RefreshSerialNumber(const uint8_t* data, uint size)
 void MainWindow::RefreshMicSerialNumber(const uint8_t* data, uint size)
 {
     const LinkStates links = CurrentLinks();
-    QByteArray text;
-    if (size == 6 && (links.usbApplicationGen1 || links.usbApplicationGen2 || links.tcpApplication)) {
+    if (size == 6 && (links.usbApplicationGen1 || links.usbApplicationGen2 || links.tcpApplication))
         std::memcpy(MicSerial, data, size);
-        text = QByteArray(reinterpret_cast<const char*>(data), int(size));
-    } else {
-        text = UpToNul(data, size);
-    }
-    const QString shown = Utf8(text);
+    const QString shown = TextUpToNul(data, size);
     ui->lineEditSerialNumberMic->setText(shown);
     ui->lineEditSetSerialNumberMic->setText(shown);
     LogLine("ProcessMsg-> CmdGetMicSerialNumber: ", shown);
@@ -268,7 +245,7 @@ void MainWindow::RefreshMicSerialNumber(const uint8_t* data, uint size)
 
 void MainWindow::RefreshMacAddress(const uint8_t* data, uint size)
 {
-    const QString shown = Utf8(UpToNul(data, size));
+    const QString shown = TextUpToNul(data, size);
     ui->lineEditMacAddress->setText(shown);
     LogLine("ProcessMsg-> CmdGetMacAddress: ", shown);
 }

@@ -2,12 +2,15 @@
 
 #include <QKeyEvent>
 
+#include "widgets/FocusedWheel.h"
+
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent)
 {
     setCalendarPopup(true);
     setDisplayFormat(QStringLiteral("dddd, d MMMM yyyy"));
     SetRangeFromToday();
     installEventFilter(this);
+    FocusedWheel::Guard(this);
 }
 
 void DatePicker::SetRangeFromToday()

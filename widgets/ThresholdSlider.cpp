@@ -5,10 +5,12 @@
 #include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 ThresholdSlider::ThresholdSlider(QWidget* parent) : QSlider(parent)
 {
     installEventFilter(this);
+    FocusedWheel::Guard(this);
 }
 
 bool ThresholdSlider::Breaks(uint8_t value) const

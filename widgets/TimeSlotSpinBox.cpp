@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 TimeSlotSpinBox::TimeSlotSpinBox(QWidget* parent) : QSpinBox(parent)
 {
@@ -11,6 +12,7 @@ TimeSlotSpinBox::TimeSlotSpinBox(QWidget* parent) : QSpinBox(parent)
     setMinimum(-30);
     setMaximum(0);
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     lineEdit()->installEventFilter(this);
     connect(this, qOverload<int>(&QSpinBox::valueChanged), this, &TimeSlotSpinBox::reemitValueChanged);
 }

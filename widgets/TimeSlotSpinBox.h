@@ -28,7 +28,8 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A turn of the wheel commits like a release: the value it shows is stored.
+    // A turn of the wheel reaches the control only while it has the focus
+    // (FocusedWheel); it commits like a release: the value it shows is stored.
     void wheelEvent(QWheelEvent* event) override;
 
 private slots:

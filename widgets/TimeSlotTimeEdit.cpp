@@ -6,6 +6,7 @@
 
 #include "link/Bcd.h"
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent) : QTimeEdit(parent)
 {
@@ -15,6 +16,7 @@ TimeSlotTimeEdit::TimeSlotTimeEdit(QWidget* parent) : QTimeEdit(parent)
     // second sections of this format.
     setDisplayFormat(QStringLiteral("HH:mm:ss"));
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     lineEdit()->installEventFilter(this);
     connect(this, &QTimeEdit::timeChanged, this, &TimeSlotTimeEdit::reemitTimeChanged);
 }
@@ -60,6 +62,24 @@ void TimeSlotTimeEdit::ApplyLimits()
         setMaximumTime(high);
     else
         clearMaximumTime();
+}
+
+bool TimeSlotTimeEdit::WithinLimits(const QTime& time) const
+{
+    const QTime low = Bcd::ToTime(MinTimeStamp);
+    const QTime high = Bcd::ToTime(MaxTimeStamp);
+    return (!low.isValid() || time >= low) && (!high.isValid() || time <= high);
+}
+
+QValidator::State TimeSlotTimeEdit::validate(QString& input, int& pos) const
+{
+    const QValidator::State state = QTimeEdit::validate(input, pos);
+    if (state != QValidator::Acceptable || !rangeStretched)
+        return state;
+    const QTime entered = QTime::fromString(input, displayFormat());
+    if (WithinLimits(entered) || entered == Bcd::ToTime(TimeStamp))
+        return state;
+    return QValidator::Intermediate;
 }
 
 void TimeSlotTimeEdit::setMaxTimeStamp(uint32_t timestamp)

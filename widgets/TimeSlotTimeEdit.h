@@ -4,6 +4,7 @@
 
 #include <QTime>
 #include <QTimeEdit>
+#include <QValidator>
 
 // Start time of the selected time slot on one weekday, held as a BCD time
 // word between a lower and an upper limit. Only the digit bits of the word
@@ -43,7 +44,13 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    // A turn of the wheel commits like a release: the value it shows is stored.
+    // While the range is stretched to show the device's start, that start is
+    // the one time outside the limits that the text may hold: any other the
+    // user puts there (by pasting, deleting, dropping) is not taken, as
+    // outside a range that was never stretched.
+    QValidator::State validate(QString& input, int& pos) const override;
+    // A turn of the wheel reaches the control only while it has the focus
+    // (FocusedWheel); it commits like a release: the value it shows is stored.
     void wheelEvent(QWheelEvent* event) override;
 
 private slots:
@@ -51,6 +58,7 @@ private slots:
 
 private:
     void ApplyLimits();
+    bool WithinLimits(const QTime& time) const;
 
 private:
     uint8_t Day = 0; // 0 = Monday .. 6 = Sunday

@@ -3,10 +3,12 @@
 #include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 clsEqSlider::clsEqSlider(QWidget* parent) : QSlider(parent)
 {
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     connect(this, &QSlider::valueChanged, this, &clsEqSlider::reemitValueChanged);
 }
 

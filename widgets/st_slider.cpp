@@ -3,10 +3,12 @@
 #include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 st_slider::st_slider(QWidget* parent) : QSlider(parent), MaxLimit(maximum())
 {
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     connect(this, &QSlider::valueChanged, this, &st_slider::reemitValueChanged);
 }
 

@@ -4,10 +4,12 @@
 #include <QWheelEvent>
 
 #include "widgets/CommitEvent.h"
+#include "widgets/FocusedWheel.h"
 
 st_spinbox::st_spinbox(QWidget* parent) : QSpinBox(parent), MaxLimit(maximum())
 {
     installEventFilter(this);
+    FocusedWheel::Guard(this);
     // The text area is a child line edit: releases over it never reach the
     // spin box itself.
     lineEdit()->installEventFilter(this);

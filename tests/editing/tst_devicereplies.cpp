@@ -179,7 +179,9 @@ void tst_devicereplies::serialNumberSavedOverTcp()
     Click(c.Run(), "pushButtonSaveSerialNumber");
 
     KV_TRY_COMPARE_WITH_TIMEOUT(c.device->deviceSerial, QByteArray("654321\0\0", 8), Patience);
-    KV_TRY_VERIFY_WITH_TIMEOUT(Text(c.Run(), "lineEditSerialNumber").startsWith(QStringLiteral("654321")), Patience);
+    // The device answers with all eight bytes; the fields show the number.
+    KV_TRY_COMPARE_WITH_TIMEOUT(Text(c.Run(), "lineEditSerialNumber"), QStringLiteral("654321"), Patience);
+    QCOMPARE(Text(c.Run(), "lineEditSetSerialNumber"), QStringLiteral("654321"));
     // The new number re-dated the information record, which the write-back
     // brought to the device as well.
     KV_TRY_COMPARE_WITH_TIMEOUT(RecordBytes(c.device->information), RecordBytes(c.Probe().Info()), Patience);

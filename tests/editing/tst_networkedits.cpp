@@ -45,11 +45,18 @@ void EnterServiceCode(EditBench& bench, const QString& text)
 }
 
 // What a user does: the shown text selected and typed over (or deleted).
+// A character no key of the test's keyboard carries comes as a keyboard
+// layout gives it: a key press with that text.
 void TypeOver(QLineEdit* edit, const QString& typed)
 {
     edit->selectAll();
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, typed);
+    for (const QChar c : typed) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(edit, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 } // namespace
@@ -71,6 +78,7 @@ private slots:
     void deviceSerial();
     void micSerial_data();
     void micSerial();
+    void micSerialOutsideAsciiIsRefused();
     void serviceCode_data();
     void serviceCode();
     void serviceCodeShowsTheMicEqualiserWithAFirstGeneration();
@@ -210,6 +218,9 @@ void tst_networkedits::deviceSerial_data()
     QTest::newRow("+12345") << "+12345" << true;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("000042") << "000042" << true;
+    // Six characters, but more than six bytes.
+    QTest::newRow("digits outside ASCII") << QString::fromUtf8("\uFF11\uFF12\uFF13\uFF14\uFF15\uFF16") << false;
+    QTest::newRow("eight digits, as a mkII holds") << "24051401" << false;
 }
 
 void tst_networkedits::deviceSerial()
@@ -268,6 +279,28 @@ void tst_networkedits::micSerial()
 
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(bench.probe.MicSerial()), 8), stored);
     QCOMPARE(bench.probe.Info().serialDate, Bcd::FromDate(QDate::currentDate()));
+}
+
+// A character outside ASCII would be stored as a broken byte sequence: the
+// entry is refused and both fields show the held number again.
+void tst_networkedits::micSerialOutsideAsciiIsRefused()
+{
+    EditBench bench;
+    std::memcpy(bench.probe.MicSerial(), "M24117\0\0", 8);
+    const uint32_t oldDate = Bcd::FromDate(2020, 1, 31);
+    bench.probe.Info().serialDate = oldDate;
+    auto* edit = bench.Find<QLineEdit>("lineEditSetSerialNumberMic");
+    auto* shown = bench.Find<QLineEdit>("lineEditSerialNumberMic");
+    edit->setText(QStringLiteral("M24117"));
+    shown->setText(QStringLiteral("M24117"));
+
+    TypeOver(edit, QString::fromUtf8("M2411\u00E9"));
+    QTest::keyClick(edit, Qt::Key_Return);
+
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(bench.probe.MicSerial()), 8), QByteArray("M24117\0\0", 8));
+    QCOMPARE(bench.probe.Info().serialDate, oldDate);
+    QCOMPARE(edit->text(), QStringLiteral("M24117"));
+    QCOMPARE(shown->text(), QStringLiteral("M24117"));
 }
 
 void tst_networkedits::serviceCode_data()

@@ -16,8 +16,10 @@
 #include "link/Bcd.h"
 #include "sim/SimRecords.h"
 #include "tests/support/EditBench.h"
+#include "tests/support/EventWait.h"
 #include "tests/support/SimUsbDevice.h"
 #include "tests/support/WidgetDriver.h"
+#include "widgets/TimeSlotTimeEdit.h"
 
 namespace {
 
@@ -105,6 +107,16 @@ void Wheel(QWidget* widget, int notches)
     QApplication::sendEvent(widget, &event);
 }
 
+// What the control shows, in the units of the record's field.
+int Shown(QWidget* widget)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->currentIndex();
+    if (auto* time = qobject_cast<TimeSlotTimeEdit*>(widget))
+        return int(time->timeStamp());
+    return widget->property("value").toInt();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(ParamSet)
@@ -125,8 +137,8 @@ private slots:
     void refreshedNetworkIsNeverWritten_data();
     void refreshedNetworkIsNeverWritten();
     void serialFieldsLeftUnchangedWriteNothing();
-    void wheelTurnIsStored_data();
-    void wheelTurnIsStored();
+    void wheelTurnIsStoredOnlyWithFocus_data();
+    void wheelTurnIsStoredOnlyWithFocus();
     void refusedAddressShowsTheHeldOne();
 };
 
@@ -315,7 +327,7 @@ void tst_nothingunasked::serialFieldsLeftUnchangedWriteNothing()
     QCOMPARE(c.Tick(), QStringLiteral("30"));
 }
 
-void tst_nothingunasked::wheelTurnIsStored_data()
+void tst_nothingunasked::wheelTurnIsStoredOnlyWithFocus_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("notches");
@@ -345,11 +357,20 @@ void tst_nothingunasked::wheelTurnIsStored_data()
     QTest::newRow("time-slot correction")
         << "spinBoxReduction_4" << -2
         << FieldRead([](const typeParamData& p) { return int(p.slotCorrection[0][1][0]); });
+    // One notch towards the user is the next item.
+    QTest::newRow("filter combo box") << "comboFilter_1" << -1
+                                      << FieldRead([](const typeParamData& p) { return int(p.display[0].filter); });
+    QTest::newRow("theatre mode combo box")
+        << "comboBoxTheaterMode" << -1 << FieldRead([](const typeParamData& p) { return int(p.theatreMode); });
+    QTest::newRow("time-slot start") << "timeEditor_2" << 1
+                                     << FieldRead([](const typeParamData& p) { return int(p.slotStart[1][0]); });
 }
 
-// A turn of the wheel over a control that has no focus changes what it shows;
-// what it shows is what the record then holds and what the tick sends.
-void tst_nothingunasked::wheelTurnIsStored()
+// Without the keyboard focus, a turn of the wheel is the page's: the control
+// and the record keep their values and the tick sends nothing. With the
+// focus, the turn changes the control; what it shows is what the record
+// then holds, and the tick sends it once.
+void tst_nothingunasked::wheelTurnIsStoredOnlyWithFocus()
 {
     QFETCH(QString, control);
     QFETCH(int, notches);
@@ -360,17 +381,31 @@ void tst_nothingunasked::wheelTurnIsStored()
     QVERIFY(WidgetDriver::ShowActive(c.run.window.get()));
     auto* widget = c.run.Find<QWidget>(qPrintable(control));
     ShowPagesOf(widget);
+    QVERIFY(!widget->hasFocus());
     const int before = field(c.probe.Param());
-    const int shownBefore = widget->property("value").toInt();
-    QCOMPARE(shownBefore, before);
+    QCOMPARE(Shown(widget), before);
+    const QByteArray record = RecordBytes(c.probe.Param());
 
     Wheel(widget, notches);
+    QCOMPARE(Shown(widget), before);
+    QVERIFY(!widget->hasFocus());
+    QCOMPARE(RecordBytes(c.probe.Param()), record);
+    QCOMPARE(c.Tick(), QStringLiteral("30"));
 
-    const int shown = widget->property("value").toInt();
+    widget->setFocus();
+    KV_TRY_VERIFY(widget->hasFocus());
+    // The focus put the cursor on the hours, which do not step.
+    if (auto* time = qobject_cast<QTimeEdit*>(widget))
+        time->setCurrentSection(QDateTimeEdit::MinuteSection);
+    Wheel(widget, notches);
+    const int shown = Shown(widget);
     QVERIFY(shown != before);
     QCOMPARE(field(c.probe.Param()), shown);
     QCOMPARE(c.Tick(), QStringLiteral("30 21 20"));
     QCOMPARE(field(c.device->model.parameters), shown);
+    // Leaving the control commits what was sent already.
+    WidgetDriver::SendFocusOut(widget);
+    QCOMPARE(c.Tick(), QStringLiteral("30"));
 }
 
 // An address with a group above 255 is refused; the field shows the address

@@ -1,15 +1,16 @@
 // Renders the real main window, page by page as an installer reaches them,
 // into PNG files, so that two builds can be compared pixel by pixel (a change
 // to how the window is built must not change what it shows). Every mode
-// (no switch, "-cal", "-debug", both, Dutch), without a device and with a
-// connected first- or second-generation USB application, maximised on the
-// screen and at two window sizes; each page is drawn at its first show after start-up (in page order
-// and, in a second window, in the reverse order) and once more when shown
-// again. It builds the window, whose search broadcasts: run it only inside
+// (no switch, "-cal", "-debug", both; in English and in Dutch), without a
+// device and with a connected first- or second-generation USB application,
+// maximised on the screen and at the sizes of three common screens; each
+// page is drawn at its first show after start-up (in page order and, in a
+// second window, in the reverse order) and once more when shown again. It builds the window, whose search broadcasts: run it only inside
 // the private network namespace (scripts/render-window.sh does).
 //   kv_render_window OUTPUT_FOLDER
 //   kv_render_window --compare FOLDER_A FOLDER_B
 #include <cstdio>
+#include <iterator>
 #include <memory>
 
 #include <QAbstractButton>
@@ -20,9 +21,11 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVector>
 
 #include "app/MainWindow.h"
 #include "sim/SimHidBus.h"
+#include "tests/fit/WindowPages.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
@@ -40,25 +43,13 @@ struct Device {
     unsigned short productId; // 0: none
 };
 
-// Menu page, content page and the menu radio button that leads there.
-struct Page {
-    int menu;
-    int control;
-    const char* radio;
-};
-
-const Page Pages[] = {
-    {1, 0, nullptr},
-    {0, 1, "radioButtonDisplays"},
-    {0, 2, "radioButtonTimeSlots"},
-    {0, 3, "radioButtonCircuitBreaker"},
-    {4, 4, nullptr},
-    {0, 5, "radioButtonCalibration"},
-    {0, 6, "radioButtonSystem"},
-    {2, 7, nullptr},
-    {3, 8, nullptr},
-};
-constexpr int PageCount = int(sizeof(Pages) / sizeof(Pages[0]));
+// Every page a user reaches, and the debug page, which nothing shows.
+QVector<WindowPage> RenderedPages()
+{
+    QVector<WindowPage> pages(std::begin(ReachablePages), std::end(ReachablePages));
+    pages.append({3, 8, nullptr});
+    return pages;
+}
 
 bool Save(MainWindow& window, const QDir& out, const QString& name)
 {
@@ -67,14 +58,6 @@ bool Save(MainWindow& window, const QDir& out, const QString& name)
         return true;
     std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
     return false;
-}
-
-void ShowPage(MainWindow& window, const Page& page)
-{
-    if (page.radio != nullptr)
-        window.findChild<QAbstractButton*>(QString::fromLatin1(page.radio))->setChecked(true);
-    window.findChild<QStackedWidget*>(QStringLiteral("stackedWidgetMenu"))->setCurrentIndex(page.menu);
-    window.findChild<QStackedWidget*>(QStringLiteral("stackedWidgetControls"))->setCurrentIndex(page.control);
 }
 
 bool RenderRun(const QDir& out, const Mode& mode, const Device& device, const QSize& size, bool reverse)
@@ -112,10 +95,12 @@ bool RenderRun(const QDir& out, const Mode& mode, const Device& device, const QS
                                  .arg(size.height())
                                  .arg(reverse ? QStringLiteral("reverse") : QStringLiteral("forward"));
         ok = Save(window, out, stem + QStringLiteral("-start"));
+        const QVector<WindowPage> pages = RenderedPages();
+        const int count = int(pages.size());
         for (int pass = 0; pass < 2 && ok; ++pass) {
-            for (int i = 0; i < PageCount && ok; ++i) {
-                const int p = reverse ? PageCount - 1 - i : i;
-                ShowPage(window, Pages[p]);
+            for (int i = 0; i < count && ok; ++i) {
+                const int p = reverse ? count - 1 - i : i;
+                ShowPage(&window, pages[p]);
                 ok = Save(window, out, stem + QStringLiteral("-page%1-%2").arg(p).arg(pass == 0 ? "first" : "again"));
             }
         }
@@ -136,10 +121,16 @@ int Render(const QString& folder)
         {"cal", {QStringLiteral("-cal")}, 0},
         {"debug", {QStringLiteral("-debug")}, 0},
         {"cal-debug", {QStringLiteral("-cal"), QStringLiteral("-debug")}, 0},
-        {"dutch", {QStringLiteral("-cal")}, 1},
+        {"dutch", {}, 1},
+        {"dutch-cal", {QStringLiteral("-cal")}, 1},
+        {"dutch-debug", {QStringLiteral("-debug")}, 1},
+        {"dutch-cal-debug", {QStringLiteral("-cal"), QStringLiteral("-debug")}, 1},
     };
     const Device devices[] = {{"none", 0}, {"gen1", 0x0002}, {"gen2", 0x0003}};
-    const QSize sizes[] = {{}, {1350, 688}, {1920, 1040}};
+    // Maximised on the offscreen screen, then what a maximised window gets on
+    // a 1366 x 768, a 1600 x 900 and a 1920 x 1080 screen once a task bar and
+    // a title bar have taken their share.
+    const QSize sizes[] = {{}, {1350, 688}, {1584, 820}, {1904, 1000}};
     int files = 0;
     for (const Mode& mode : modes)
         for (const Device& device : devices)
@@ -147,7 +138,7 @@ int Render(const QString& folder)
                 for (const bool reverse : {false, true}) {
                     if (!RenderRun(out, mode, device, size, reverse))
                         return 1;
-                    files += 1 + 2 * PageCount;
+                    files += 1 + 2 * int(RenderedPages().size());
                 }
     std::printf("%d renders written to %s\n", files, qPrintable(folder));
     return 0;

@@ -1,17 +1,27 @@
+#include <cmath>
 #include <memory>
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFrame>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
 #include <QtTest>
 
+#include "sim/Gen1ApplicationModel.h"
+#include "sim/Gen2ApplicationModel.h"
 #include "sim/SimHidBus.h"
+#include "tests/fit/SeenFaults.h"
+#include "tests/fit/WindowPages.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/MainWindowProbe.h"
+#include "tests/support/SimUsbDevice.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
 
@@ -55,6 +65,70 @@ QStringList Squeezed(QWidget* page)
     return squeezed;
 }
 
+// The window a maximised one gets on a screen of that size: a task bar and a
+// title bar take their share.
+QSize MaximisedOn(int width, int height)
+{
+    return QSize(width - 16, height - 80);
+}
+
+const QSize Screens[] = {MaximisedOn(1366, 768), MaximisedOn(1600, 900), MaximisedOn(1920, 1080)};
+
+// A window of one mode and language, with no device or with a simulated one
+// of either generation whose records it has taken in.
+class Seen {
+public:
+    Seen(const QStringList& arguments, int language, Device device) : run(arguments), probe(*run.window)
+    {
+        // As the language selector does it; the catalogue changes the texts.
+        run.Find<QComboBox>("comboBoxLanguage")->setCurrentIndex(language);
+        if (device == Device::Gen1)
+            gen1 = std::make_unique<SimUsbDevice<Gen1ApplicationModel>>();
+        else if (device == Device::Gen2)
+            gen2 = std::make_unique<SimUsbDevice<Gen2ApplicationModel>>();
+    }
+
+    bool Ready()
+    {
+        if (gen1)
+            return EventWait::For([this] { return probe.ParamValid() && probe.InfoValid(); }, 15000)
+                && Drain(probe, *gen1);
+        if (gen2)
+            return EventWait::For([this] { return Gen2RecordsTaken(probe, gen2->model); }, 15000)
+                && Drain(probe, *gen2);
+        return true;
+    }
+
+    // Every page at every screen size, with the faults seen, one a line.
+    QStringList Faults()
+    {
+        MainWindow* window = run.window.get();
+        window->showNormal();
+        QStringList faults;
+        for (const QSize& size : Screens) {
+            window->resize(size);
+            const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+            for (const WindowPage& page : ReachablePages) {
+                ShowPage(window, page);
+                if (window->size() != size) {
+                    faults << at + QStringLiteral(": the window is %1x%2").arg(window->width()).arg(window->height());
+                    continue;
+                }
+                for (const QString& fault : SeenFaults::In(window))
+                    faults << QStringLiteral("%1 page %2: %3").arg(at).arg(page.control).arg(fault);
+            }
+        }
+        return faults;
+    }
+
+    WindowFixture run;
+    MainWindowProbe probe;
+
+private:
+    std::unique_ptr<SimUsbDevice<Gen1ApplicationModel>> gen1;
+    std::unique_ptr<SimUsbDevice<Gen2ApplicationModel>> gen2;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Device)
@@ -68,6 +142,19 @@ class tst_windowfit : public QObject {
 private slots:
     void everyPageFits_data();
     void everyPageFits();
+    // What a person sees, one device a test so that each stays short.
+    void nothingOverlapsOrIsCutWithoutDevice_data() { SeenRows(); }
+    void nothingOverlapsOrIsCutWithoutDevice() { NothingOverlapsOrIsCut(Device::None); }
+    void nothingOverlapsOrIsCutWithGen1_data() { SeenRows(); }
+    void nothingOverlapsOrIsCutWithGen1() { NothingOverlapsOrIsCut(Device::Gen1); }
+    void nothingOverlapsOrIsCutWithGen2_data() { SeenRows(); }
+    void nothingOverlapsOrIsCutWithGen2() { NothingOverlapsOrIsCut(Device::Gen2); }
+    void livePageSeenWholeAtEverySize_data();
+    void livePageSeenWholeAtEverySize();
+
+private:
+    static void SeenRows();
+    static void NothingOverlapsOrIsCut(Device device);
 };
 
 void tst_windowfit::everyPageFits_data()
@@ -76,18 +163,9 @@ void tst_windowfit::everyPageFits_data()
     QTest::addColumn<Device>("device");
     const struct {
         const char* name;
-        QStringList arguments;
-    } modes[] = {
-        {"normal", {}},
-        {"-cal", {QStringLiteral("-cal")}},
-        {"-debug", {QStringLiteral("-debug")}},
-        {"-cal -debug", {QStringLiteral("-cal"), QStringLiteral("-debug")}},
-    };
-    const struct {
-        const char* name;
         Device device;
     } devices[] = {{"no device", Device::None}, {"gen-1", Device::Gen1}, {"gen-2", Device::Gen2}};
-    for (const auto& mode : modes)
+    for (const WindowMode& mode : WindowModes())
         for (const auto& d : devices)
             QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(mode.name), QLatin1String(d.name))))
                 << mode.arguments << d.device;
@@ -134,6 +212,95 @@ void tst_windowfit::everyPageFits()
             QVERIFY2(window->rect().contains(lampInWindow), qPrintable(at));
         }
     }
+}
+
+void tst_windowfit::SeenRows()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("language");
+    const struct {
+        const char* name;
+        int index; // in the language selector
+    } languages[] = {{"English", 0}, {"Dutch", 1}};
+    for (const WindowMode& mode : WindowModes())
+        for (const auto& language : languages)
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(mode.name), QLatin1String(language.name))))
+                << mode.arguments << language.index;
+}
+
+// At 1366 x 768 and larger, no visible widget of any page lies over another
+// or reaches out of its parent, no one-line text is cut, and content that
+// does not fit scrolls.
+void tst_windowfit::NothingOverlapsOrIsCut(Device device)
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, language);
+
+    Seen seen(arguments, language, device);
+    QVERIFY(seen.Ready());
+    const QStringList faults = seen.Faults();
+    // One line each in the log: a failure message would cut a long list short.
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+}
+
+void tst_windowfit::livePageSeenWholeAtEverySize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("asBuilt");
+    QTest::newRow("1366x768 screen") << Screens[0] << false;
+    QTest::newRow("1600x900 screen") << Screens[1] << false;
+    QTest::newRow("the form's own size") << PartSize << true;
+    QTest::newRow("1920x1080 screen") << Screens[2] << true;
+}
+
+// The start page shows its three displays and the VU bar whole and never
+// scrolls. From the size it was built for up, it is laid out as built; in
+// less room the displays shrink together, their texts in proportion and
+// still readable.
+void tst_windowfit::livePageSeenWholeAtEverySize()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, asBuilt);
+
+    WindowFixture run;
+    MainWindow* window = run.window.get();
+    window->showNormal();
+    window->resize(size);
+    run.Find<QStackedWidget>("stackedWidgetControls")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+
+    auto* controls = run.Find<QStackedWidget>("stackedWidgetControls");
+    const QRect room(controls->mapTo(window, QPoint(0, 0)), controls->size());
+    for (const char* name : {"mainFrameTopDisplay", "progressBarVu", "mainFrameBottomDisplay"}) {
+        auto* part = run.Find<QWidget>(name);
+        const QRect seen(part->mapTo(window, QPoint(0, 0)), part->size());
+        QVERIFY2(room.contains(seen), name);
+        for (QWidget* w = part; w != nullptr; w = w->parentWidget())
+            QVERIFY2(qobject_cast<QAbstractScrollArea*>(w) == nullptr, name);
+    }
+
+    auto* top = run.Find<QFrame>("mainFrameTopDisplay");
+    auto* bottomLeft = run.Find<QFrame>("mainFrameBottomLeftDisplay");
+    auto* leq = run.Find<QLabel>("labelTopLeq");
+    auto* filter = run.Find<QLabel>("labelTopDisplayFilter");
+    if (asBuilt) {
+        QCOMPARE(top->minimumSize(), QSize(905, 300));
+        QCOMPARE(bottomLeft->minimumSize(), QSize(440, 150));
+        QCOMPARE(leq->font().pointSizeF(), 36.0);
+        QCOMPARE(filter->font().pointSizeF(), 90.0);
+        return;
+    }
+    const double scale = top->minimumHeight() / 300.0;
+    QVERIFY2(scale < 1.0, qPrintable(QString::number(scale)));
+    QVERIFY(std::abs(bottomLeft->minimumHeight() - 150 * scale) <= 1.0);
+    // Half points: a font size of the sheets is given in them.
+    QVERIFY(std::abs(leq->font().pointSizeF() - 36 * scale) <= 0.5);
+    QVERIFY(std::abs(filter->font().pointSizeF() - 90 * scale) <= 0.5);
+    for (QLabel* label : run.Find<QWidget>("pageLiveDisplay")->findChildren<QLabel*>())
+        QVERIFY2(label->font().pointSizeF() >= 7.0, qPrintable(label->objectName()));
 }
 
 QTEST_MAIN(tst_windowfit)

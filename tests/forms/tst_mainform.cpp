@@ -235,7 +235,8 @@ void tst_mainform::behaviourProperty_data()
 
     row("lineEditService", "echoMode", int(QLineEdit::Password));
     row("lineEditService", "maxLength", 20);
-    row("lineEditSetSerialNumber", "maxLength", 6);
+    // As long as the serial number a second-generation device holds.
+    row("lineEditSetSerialNumber", "maxLength", 8);
     row("lineEditSetSerialNumberMic", "maxLength", 6);
     row("lineEditHexFileName", "echoMode", int(QLineEdit::Normal));
     for (const char* e : {"lineEditDateValue", "lineEditTimeValue", "lineEditSanctionLevel", "lineEditSerialNumber",

@@ -91,6 +91,7 @@ private slots:
     void languageChangeAsksTheDayAgain();
     void historyWithoutDevice();
     void exportCsv();
+    void exportAfterASavedSerial();
     void exportFailures();
     void printOnePage();
     void deleteAll();
@@ -381,6 +382,32 @@ void tst_loggeddayusb::exportCsv()
     QCOMPARE(lines[3], QByteArray("Installer;'-SoundLight"));
     QCOMPARE(lines[14 + 14 * 60 + 5], QByteArray("14:05:00;69;84;79;89;89;94;99;49"));
     QVERIFY(h.log.Contains(QStringLiteral("customPlot->ExportGraphDataToCSV-> filename: ") + h.answers.saveAs));
+}
+
+// The device answers a saved serial number with its eight bytes, NUL-padded;
+// the file's default name and its body carry the number alone.
+void tst_loggeddayusb::exportAfterASavedSerial()
+{
+    UsbHistory<Gen2ApplicationModel> h;
+    QVERIFY(h.Ready());
+    auto* edit = h.run.Find<QLineEdit>("lineEditSetSerialNumber");
+    ShowPagesOf(edit);
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("123456"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(h.ClickAndSettle("pushButtonSaveSerialNumber"));
+    QCOMPARE(h.model().deviceSerial, QByteArray("123456\0\0", 8));
+    QCOMPARE(h.run.Find<QLineEdit>("lineEditSerialNumber")->text(), QStringLiteral("123456"));
+    QVERIFY(h.ClickAndSettle("pushButtonHistory"));
+
+    h.answers.saveAs = h.run.dir.filePath(QStringLiteral("day.csv"));
+    Click(h.run, "pushButtonExportGraph");
+    QCOMPARE(h.answers.saveAsked,
+             QStringList{QStringLiteral("Save file|KAVRN-[123456-100324]|Comma separated values *.csv")});
+    QFile file(h.answers.saveAs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QCOMPARE(lines.value(1), QByteArray("Serial Number;123456"));
 }
 
 void tst_loggeddayusb::exportFailures()

@@ -361,10 +361,14 @@ void tst_refresh::identity_data()
     QTest::newRow("serial of 6 bytes keeps the last two")
         << Link::Gen1 << 50 << QByteArray("240017") << "240017" << QByteArray("240017\x77\x77")
         << "ProcessMsg-> CmdGetSerialNumberKv: 240017";
-    // An application's serial is taken at its size, NULs and all.
+    // An application's serial is stored at its size, NULs and all; the text
+    // shown and used ends at the first NUL.
     QTest::newRow("serial with a NUL inside")
-        << Link::Gen2 << 50 << QByteArray("2400\0\0\0\x01", 8) << QString::fromLatin1("2400\0\0\0\x01", 8)
-        << QByteArray("2400\0\0\0\x01", 8) << "ProcessMsg-> CmdGetSerialNumberKv: 2400\\x00\\x00\\x00\\x01";
+        << Link::Gen2 << 50 << QByteArray("2400\0\0\0\x01", 8) << "2400" << QByteArray("2400\0\0\0\x01", 8)
+        << "ProcessMsg-> CmdGetSerialNumberKv: 2400";
+    QTest::newRow("saved six-digit serial of a mkII")
+        << Link::Gen2 << 50 << QByteArray("123456\0\0", 8) << "123456" << QByteArray("123456\0\0", 8)
+        << "ProcessMsg-> CmdGetSerialNumberKv: 123456";
     QTest::newRow("serial with a line break stays one log line")
         << Link::Gen2 << 50 << QByteArray("2400\r\n42") << "2400\r\n42" << QByteArray("2400\r\n42")
         << "ProcessMsg-> CmdGetSerialNumberKv: 2400\\r\\n42";
@@ -419,8 +423,9 @@ void tst_refresh::identity()
     case CmdGetSerialNumberKv:
         QCOMPARE(log.Lines().first(), QStringLiteral("ProcessMsg-> CmdGetSerialNumberKv size: %1").arg(payload.size()));
         QCOMPARE(run.Find<QLineEdit>("lineEditSerialNumber")->text(), shown);
-        // The form takes six characters there.
-        QCOMPARE(run.Find<QLineEdit>("lineEditSetSerialNumber")->text(), shown.left(6));
+        // The whole number, eight characters for a mkII; the field holds no
+        // more than a serial number has (a bootloader's name is cut there).
+        QCOMPARE(run.Find<QLineEdit>("lineEditSetSerialNumber")->text(), shown.left(8));
         QCOMPARE(run.Find<QSoundPressureGraph>("customPlot")->serialNumber, shown);
         break;
     case CmdGetMicSerialNumber:

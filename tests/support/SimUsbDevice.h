@@ -135,10 +135,10 @@ private:
 };
 
 // A window whose ticks are the test's, with one simulated device plugged in
-// from the start. Ready() waits until its connect sequence is answered and
-// taken in.
+// from the start; the arguments follow the program name on its command line.
+// Ready() waits until its connect sequence is answered and taken in.
 template <typename Model> struct ConnectedWindow {
-    ConnectedWindow() : probe(*run.window)
+    explicit ConnectedWindow(const QStringList& arguments = {}) : run(arguments), probe(*run.window)
     {
         probe.TakeOverTicks();
         device = std::make_unique<SimUsbDevice<Model>>();

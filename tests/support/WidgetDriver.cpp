@@ -3,10 +3,13 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QDebug>
 #include <QMouseEvent>
 #include <QSlider>
 #include <QStyleOptionSlider>
 #include <QStyleOptionSpinBox>
+#include <QWheelEvent>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 namespace {
@@ -113,6 +116,26 @@ void SendFocusOut(QWidget* widget)
 {
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(widget, &out);
+}
+
+bool TurnWheel(QWidget* over, int notches)
+{
+    QWidget* window = over->window();
+    const QPoint inWindow = over->mapTo(window, over->rect().center());
+    QWidget* target = window->childAt(inWindow);
+    if (target == nullptr)
+        target = window;
+    if (target != over && !over->isAncestorOf(target)) {
+        qWarning() << "TurnWheel:" << target << "covers the centre of" << over;
+        return false;
+    }
+    const QPoint local = target->mapFrom(window, inWindow);
+    QWheelEvent event(QPointF(local), QPointF(window->mapToGlobal(inWindow)), QPoint(), QPoint(0, 120 * notches),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    // Only a turn from the system moves the focus and counts as the user's.
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::instance()->notify(target, &event);
+    return true;
 }
 
 } // namespace WidgetDriver

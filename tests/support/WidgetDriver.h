@@ -30,4 +30,11 @@ QPoint ArrowCentre(QAbstractSpinBox* spinBox, QStyle::SubControl arrow);
 // Sends a real focus-out event, as the toolkit does when focus moves on.
 void SendFocusOut(QWidget* widget);
 
+// Turns the mouse wheel by the given notches (positive: away from the user)
+// with the pointer over the centre of the widget, as the toolkit delivers a
+// turn from the system: to the deepest widget at that point, handing the
+// focus to one that takes it by wheel, and on to the parents while none
+// takes the turn. False when the widget is covered at its centre.
+bool TurnWheel(QWidget* over, int notches);
+
 } // namespace WidgetDriver

@@ -1,5 +1,7 @@
 #include <tuple>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -71,6 +73,8 @@ private slots:
     void settersCommitNothing();
     void startOutsideTheLimitsIsShownAsItIs_data();
     void startOutsideTheLimitsIsShownAsItIs();
+    void pasteIsBoundedByTheLimits_data();
+    void pasteIsBoundedByTheLimits();
     void invalidWordsChangeNothingShown_data();
     void invalidWordsChangeNothingShown();
     void correctionHeldDownCommitsOnceAtRelease();
@@ -288,6 +292,56 @@ void tst_timeslot::startOutsideTheLimitsIsShownAsItIs()
     QCOMPARE(day.editor->timeStamp(), Bcd::FromTime(day.editor->time()));
     QCOMPARE(day.editor->minimumTime(), QTime(0, 1));
     QCOMPARE(day.editor->maximumTime(), QTime(8, 29));
+}
+
+enum Paste { PasteKey, PasteFromMenu };
+
+void tst_timeslot::pasteIsBoundedByTheLimits_data()
+{
+    QTest::addColumn<uint>("start");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<uint>("committed");
+
+    // The limits are 00:01..08:29; a start outside them stretches the range
+    // to show it, and a paste inside the stretch but outside the limits is
+    // still the user's entry.
+    QTest::newRow("Ctrl+V past the maximum") << 0x120000u << int(PasteKey) << "10:00:00" << 0x120000u;
+    QTest::newRow("menu paste past the maximum") << 0x120000u << int(PasteFromMenu) << "10:00:00" << 0x120000u;
+    QTest::newRow("menu paste below the minimum") << 0x000000u << int(PasteFromMenu) << "00:00:30" << 0x000000u;
+    QTest::newRow("Ctrl+V inside the limits") << 0x120000u << int(PasteKey) << "07:00:00" << 0x070000u;
+    QTest::newRow("menu paste inside the limits") << 0x000000u << int(PasteFromMenu) << "00:05:00" << 0x000500u;
+    QTest::newRow("the start itself pasted again") << 0x120000u << int(PasteKey) << "12:00:00" << 0x120000u;
+}
+
+// A paste is bounded as typing is: a time outside the limits is not taken,
+// and the device's start stays shown and held; one inside them is taken.
+void tst_timeslot::pasteIsBoundedByTheLimits()
+{
+    QFETCH(uint, start);
+    QFETCH(int, how);
+    QFETCH(QString, pasted);
+    QFETCH(uint, committed);
+
+    SlotDay day;
+    QVERIFY(ShowActive(&day.window));
+    day.editor->setMinTimeStamp(0x000100);
+    day.editor->setMaxTimeStamp(0x082900);
+    day.editor->setTimeStamp(start);
+    day.FocusEditor(QDateTimeEdit::MinuteSection);
+    auto* text = day.editor->findChild<QLineEdit*>();
+    text->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    if (how == PasteKey)
+        QTest::keyClick(text, Qt::Key_V, Qt::ControlModifier);
+    else
+        text->paste(); // what the context menu's Paste does
+    day.other->setFocus();
+    KV_TRY_VERIFY(day.other->hasFocus());
+
+    QCOMPARE(day.stampCommits, QList<Stamp>{Stamp(committed, 0)});
+    QCOMPARE(day.editor->timeStamp(), uint32_t(committed));
+    QCOMPARE(day.editor->time(), Bcd::ToTime(committed));
 }
 
 void tst_timeslot::invalidWordsChangeNothingShown_data()
