@@ -144,6 +144,7 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     connect(DeviceSearch.get(), &UdpBroadcast::connectToServer, TcpLink.get(), &cTcpClient::connectToHost);
     connect(TcpLink.get(), &cTcpClient::Error, DeviceSearch.get(), &UdpBroadcast::setErrorInfo);
     connect(TcpLink.get(), &cTcpClient::IsDisConnected, DeviceSearch.get(), &UdpBroadcast::SearchDeviceOnDisconnected);
+    InitRoutes();
 
     // The DNS field stays unconnected: the device's DNS server follows its
     // gateway.
@@ -191,6 +192,8 @@ MainWindow::~MainWindow()
 
     // The widgets stay: they are children of the window and go with it.
     ui.reset();
+
+    routes = {};
 
     UsbBootGen1.reset();
     UsbAppGen1.reset();

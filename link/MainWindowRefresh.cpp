@@ -146,11 +146,17 @@ void MainWindow::RefreshInformation(const uint8_t* data, uint size)
 
 void MainWindow::RefreshNetwork(const uint8_t* data, uint size)
 {
-    const LinkStates links = CurrentLinks();
-    if (links.usbApplicationGen2 || links.usbBootloaderGen2 || links.tcpApplication || links.tcpBootloader)
+    switch (CurrentKind()) {
+    case ConnectionKind::TcpApplication:
+    case ConnectionKind::TcpBootloader:
+    case ConnectionKind::UsbBootloaderGen2:
+    case ConnectionKind::UsbApplicationGen2:
         RefreshNetworkGen2(data, size);
-    else
+        break;
+    default:
         RefreshNetworkGen1(data, size);
+        break;
+    }
 }
 
 void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
