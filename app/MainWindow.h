@@ -312,6 +312,9 @@ private:
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
     std::array<RoutedLink, LinkRoutes> routes; // by Route
+    // A 112-byte network record came from the device now connected: only
+    // then does a settings file carry a network record.
+    bool networkRecordReceived = false;
     std::unique_ptr<UdpBroadcast> DeviceSearch; // a top-level dialog
     std::array<clsEqSlider*, 31> EqSliders{};   // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};

@@ -41,6 +41,7 @@ void MainWindow::ConnectionChange()
     ParamValid = false;
     InfoValid = false;
     NetconfValid = false;
+    networkRecordReceived = false;
 
     const ConnectionKind kind = DecideConnectionKind(links);
     EndUpdateOnLinkChange(kind);

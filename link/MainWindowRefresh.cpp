@@ -199,6 +199,7 @@ void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
     ui->lineEditPort->setText(v.port);
 
     NetconfValid = true;
+    networkRecordReceived = true;
 }
 
 // Only shown: the first generation's network record is never written back.
