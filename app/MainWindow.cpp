@@ -86,6 +86,8 @@ MainWindow::MainWindow(const QStringList& arguments, const QString& iniPath, qui
     // The first broadcast leaves now, before the window is shown.
     CreateDeviceSearch(discoveryPort);
     CreateTcpLink();
+    // Every link stands: the routing table can point at them.
+    InitRoutes();
 
     WireWindow();
     ComposeTitle();
@@ -236,6 +238,8 @@ MainWindow::~MainWindow()
 
     // The widgets stay: they are children of the window and go with it.
     ui.reset();
+
+    routes = {};
 
     UsbBootGen1.reset();
     UsbAppGen1.reset();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QAbstractSocket>
@@ -236,6 +237,17 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
+    ConnectionKind CurrentKind() const;
+    // The link behind each route (link/MainWindowLinks.cpp): where a message
+    // goes, what it has queued, and the sender its replies come from.
+    struct RoutedLink {
+        const QObject* link = nullptr;
+        std::function<bool(uint8_t cmd, uint8_t* data, int size, bool wait)> store;
+        std::function<bool(uint8_t cmd)> pending;
+    };
+    void InitRoutes();
+    // Null for the routes that drop a message.
+    const RoutedLink* LinkFor(Route route) const;
     // The firmware update as the supervision and the dispatcher see it: its
     // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
@@ -311,6 +323,10 @@ private:
     typeNetconfData NetconfShadow{};
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
+    std::array<RoutedLink, LinkRoutes> routes; // by Route
+    // A 112-byte network record came from the device now connected: only
+    // then does a settings file carry a network record.
+    bool networkRecordReceived = false;
     std::unique_ptr<UdpBroadcast> DeviceSearch; // a top-level dialog
     std::array<clsEqSlider*, 31> EqSliders{};   // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};

@@ -110,7 +110,7 @@ void MainWindow::on_lineEditService_editingFinished()
 void MainWindow::on_pushButtonServicePassword_clicked()
 {
     ServiceMode = ServiceCode::Accepts(IniPath, ServiceText);
-    const bool micEqualiser = UsbAppGen1->Connected();
+    const bool micEqualiser = CurrentKind() == ConnectionKind::UsbApplicationGen1;
     const bool shown = ServiceMode || CalibrationMode;
     ui->groupBoxDeleteSamples->setVisible(shown);
     ui->groupBoxSerialNumber->setVisible(shown);

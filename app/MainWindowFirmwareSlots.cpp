@@ -87,6 +87,8 @@ void MainWindow::UpdateStarted()
 {
     ui->groupBoxFirmware->setEnabled(false);
     ui->groupBoxNetwork->setEnabled(false);
+    // A search would end the connection the update runs over.
+    ui->pushButtonSearchDevice->setEnabled(false);
     ui->progressBarFirmwareUpdate->setValue(0);
 }
 
@@ -96,6 +98,7 @@ void MainWindow::UpdateFinished()
     ui->groupBoxFirmware->setEnabled(true);
     // The first generation's network record cannot be written.
     ui->groupBoxNetwork->setEnabled(!(links.usbBootloaderGen1 || links.usbApplicationGen1));
+    ui->pushButtonSearchDevice->setEnabled(true);
     ui->progressBarFirmwareUpdate->setValue(0);
 }
 

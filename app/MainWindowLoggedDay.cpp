@@ -31,12 +31,13 @@ uint32_t Word(const uint8_t* data)
 
 bool MainWindow::FirstGenerationLink() const
 {
-    return UsbAppGen1->Connected();
+    return CurrentKind() == ConnectionKind::UsbApplicationGen1;
 }
 
 bool MainWindow::SecondGenerationLink() const
 {
-    return UsbAppGen2->Connected() || TcpLink->ApplicationConnected();
+    const ConnectionKind kind = CurrentKind();
+    return kind == ConnectionKind::UsbApplicationGen2 || kind == ConnectionKind::TcpApplication;
 }
 
 int MainWindow::LinkNow() const
@@ -47,16 +48,9 @@ int MainWindow::LinkNow() const
 int MainWindow::ReplyLink() const
 {
     const QObject* from = sender();
-    if (from == nullptr)
-        return -1;
-    if (from == TcpLink.get())
-        return int(Route::Tcp);
-    if (from == UsbAppGen2.get())
-        return int(Route::UsbApplicationGen2);
-    if (from == UsbAppGen1.get())
-        return int(Route::UsbApplicationGen1);
-    if (from == UsbBootGen2.get())
-        return int(Route::UsbBootloaderGen2);
+    for (int route = 0; from != nullptr && route < LinkRoutes; ++route)
+        if (routes[size_t(route)].link == from)
+            return route;
     return -1;
 }
 

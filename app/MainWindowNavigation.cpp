@@ -53,7 +53,8 @@ void MainWindow::ControlsSetDisabled(bool IsDisabled)
     ui->groupBoxSerialNumber->setVisible(CalibrationMode);
     ui->groupBoxPreAmp->setVisible(CalibrationMode);
     // Only the first generation has a microphone equaliser.
-    ui->groupBoxMicEq->setVisible(CalibrationMode && links.usbApplicationGen1);
+    const bool firstGeneration = CurrentKind() == ConnectionKind::UsbApplicationGen1;
+    ui->groupBoxMicEq->setVisible(CalibrationMode && firstGeneration);
 
     for (QGroupBox* group :
          {ui->groupBoxDisplay_1, ui->groupBoxDisplay_2, ui->groupBoxDisplay_3, ui->groupBoxVuMeter,
@@ -68,8 +69,8 @@ void MainWindow::ControlsSetDisabled(bool IsDisabled)
         group->setDisabled(applicationConnected ? false : IsDisabled);
 
     // The first generation picks a logged day by date, the second from a list.
-    ui->dateEditSampleDate->setVisible(links.usbApplicationGen1);
-    ui->comboBoxLogData->setVisible(!links.usbApplicationGen1);
+    ui->dateEditSampleDate->setVisible(firstGeneration);
+    ui->comboBoxLogData->setVisible(!firstGeneration);
 
     if (!IsDisabled)
         return;

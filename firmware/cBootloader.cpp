@@ -175,7 +175,7 @@ void cBootloader::TimeOut()
 
 void cBootloader::UsbRescan()
 {
-    const UsbScanResult found = UsbOpenLastListed(VendorId, ProductId);
+    const UsbScanResult found = UsbOpenLastListed(VendorId, ProductId, openFailures);
     if (found.device == nullptr) {
         // Also after a listed device failed to open: one without access
         // rights must not flood the log every 100 ms.

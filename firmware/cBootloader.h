@@ -8,6 +8,7 @@
 
 #include "firmware/FwMessage.h"
 #include "firmware/cIntelHex.h"
+#include "link/UsbOpenFailures.h"
 
 struct hid_device_;
 
@@ -114,6 +115,7 @@ private:
     bool pollEnabled = false;
     bool connected = false;
     hid_device_* device = nullptr;
+    UsbOpenFailures openFailures;
     uint32_t chunkAddress = 0;
     const uint8_t* chunkData = nullptr;
     int32_t currentSectorCode = -1;

@@ -861,12 +861,16 @@ def page_firmware():
     for row, lab, field, rowspan in net_rows:
         net_cells.append(item(lab, row, 0, rowspan or 1, 2))
         net_cells.append(item(field, row, 2, rowspan))
-    net_cells.append(item(button("pushButtonSearchDevice",
-                                 text("Search Device(s)")), 11, 2))
     network = group("groupBoxNetwork", "Network settings",
                     grid("gridLayoutNetwork", net_cells, spacing=10,
                          margins=GROUP_MARGINS),
                     sheet(css.NETWORK))
+    # Below the group, not in it: the group is disabled while no device is
+    # connected, and that is when a search is wanted most.
+    search = hbox("horizontalLayoutSearchDevice", [
+        hexpand(), button("pushButtonSearchDevice", text("Search Device(s)"))])
+    network_column = vbox("verticalLayoutNetwork", [network, search],
+                          spacing=10)
 
     language = group("groupBoxLanguage", "Language", grid(
         "gridLayoutLanguage", [
@@ -880,7 +884,7 @@ def page_firmware():
         button("pushButtonDeleteSamples_2", text("Delete All Samples")),
         button("pushButtonCmdDebug", text("PushButton"))])
     cells = [item(settings, 0, 0), item(device, 0, 1),
-             item(firmware, 1, 0), item(network, 1, 1),
+             item(firmware, 1, 0), item(network_column, 1, 1),
              item(debug_row, 2, 0), item(language, 2, 1),
              item(vexpand(), 3, 0)]
     return page("pageFirmware", grid("gridLayoutFirmwarePage", cells,

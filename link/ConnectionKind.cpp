@@ -107,17 +107,28 @@ QString ConnectionText(ConnectionKind kind, const QString& tcpHostname)
     return MainWindowTexts::For(kind, tcpHostname);
 }
 
-Route DecideRoute(const LinkStates& l)
+Route RouteFor(ConnectionKind kind)
 {
-    if (l.tcpConnected)
+    switch (kind) {
+    case ConnectionKind::TcpApplication:
+    case ConnectionKind::TcpBootloader:
+    case ConnectionKind::TcpModeUnknown:
         return Route::Tcp;
-    if (l.usbApplicationGen2)
-        return Route::UsbApplicationGen2;
-    if (l.usbApplicationGen1)
-        return Route::UsbApplicationGen1;
-    if (l.usbBootloaderGen2)
-        return Route::UsbBootloaderGen2;
-    if (l.usbBootloaderGen1)
+    case ConnectionKind::UsbBootloaderGen1:
         return Route::DropSilently;
+    case ConnectionKind::UsbBootloaderGen2:
+        return Route::UsbBootloaderGen2;
+    case ConnectionKind::UsbApplicationGen1:
+        return Route::UsbApplicationGen1;
+    case ConnectionKind::UsbApplicationGen2:
+        return Route::UsbApplicationGen2;
+    case ConnectionKind::None:
+        break;
+    }
     return Route::DropWithLog;
+}
+
+Route DecideRoute(const LinkStates& links)
+{
+    return RouteFor(DecideConnectionKind(links));
 }

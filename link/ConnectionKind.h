@@ -48,14 +48,20 @@ QVector<QueuedCommand> ConnectSequence(ConnectionKind kind);
 // the "MainWindow" context, the prefixes are not.
 QString ConnectionText(ConnectionKind kind, const QString& tcpHostname);
 
-// Where an outgoing message goes: the first link up in the fixed order.
+// Where an outgoing message goes, and the one link whose replies are taken:
+// the link of the connection kind, so that the device the window names is
+// the device it talks to.
 enum class Route {
     Tcp,
     UsbApplicationGen2,
     UsbApplicationGen1,
     UsbBootloaderGen2,
-    DropSilently, // only the first-generation bootloader is up: it speaks its own protocol
+    DropSilently, // the first-generation bootloader: it speaks its own protocol
     DropWithLog,  // nothing is up
 };
 
+// How many routes lead to a link (the ones before DropSilently).
+constexpr int LinkRoutes = int(Route::DropSilently);
+
+Route RouteFor(ConnectionKind kind);
 Route DecideRoute(const LinkStates& links);

@@ -41,6 +41,7 @@ void MainWindow::ConnectionChange()
     ParamValid = false;
     InfoValid = false;
     NetconfValid = false;
+    networkRecordReceived = false;
 
     const ConnectionKind kind = DecideConnectionKind(links);
     EndUpdateOnLinkChange(kind);
@@ -126,44 +127,24 @@ void MainWindow::ResetNetworkFields()
     ui->lineEditFlashValue->clear();
 }
 
-// The one way out for every message: the first link up in the fixed order.
+// The one way out for every message: the link of the connection kind, so
+// that the device the window names is the one it talks to.
 bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
 {
-    switch (DecideRoute(CurrentLinks())) {
-    case Route::Tcp:
-        return TcpLink->TcpStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-    case Route::UsbApplicationGen2:
-        return UsbAppGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-    case Route::UsbApplicationGen1:
-        return UsbAppGen1->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-    case Route::UsbBootloaderGen2:
-        return UsbBootGen2->UsbStoreMsgInTxBuff(Cmd, pData, size, WaitForReply);
-    case Route::DropSilently:
-        // The first-generation bootloader speaks a protocol of its own.
-        break;
-    case Route::DropWithLog:
+    const Route route = DecideRoute(CurrentLinks());
+    if (const RoutedLink* to = LinkFor(route))
+        return to->store(Cmd, pData, size, WaitForReply);
+    // Dropped without a word for the first-generation bootloader, which
+    // speaks a protocol of its own.
+    if (route == Route::DropWithLog)
         qDebug("StoreMsgInTxBuff-> no device connected");
-        break;
-    }
     return false;
 }
 
 bool MainWindow::RoutePending(uint8_t cmd) const
 {
-    switch (DecideRoute(CurrentLinks())) {
-    case Route::Tcp:
-        return TcpLink->Pending(cmd);
-    case Route::UsbApplicationGen2:
-        return UsbAppGen2->Pending(cmd);
-    case Route::UsbApplicationGen1:
-        return UsbAppGen1->Pending(cmd);
-    case Route::UsbBootloaderGen2:
-        return UsbBootGen2->Pending(cmd);
-    case Route::DropSilently:
-    case Route::DropWithLog:
-        break;
-    }
-    return false;
+    const RoutedLink* to = LinkFor(DecideRoute(CurrentLinks()));
+    return to != nullptr && to->pending(cmd);
 }
 
 // The first generation is never polled: it streams its live records by
@@ -171,8 +152,8 @@ bool MainWindow::RoutePending(uint8_t cmd) const
 // queued again, so a slow device never fills the queue with polls.
 void MainWindow::PollingTimerUsb()
 {
-    const bool wanted =
-        UsbAppGen2->Connected() && !FirmwareUpdateRunning() && ui->stackedWidgetControls->currentIndex() == LivePage;
+    const bool wanted = CurrentKind() == ConnectionKind::UsbApplicationGen2 && !FirmwareUpdateRunning()
+        && ui->stackedWidgetControls->currentIndex() == LivePage;
     if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }
@@ -218,7 +199,7 @@ void MainWindow::WriteBack(bool networkOnEveryLink)
     in.infoValid = InfoValid;
     in.netconfValid = NetconfValid;
     // The first generation's network record is read only.
-    in.networkWritable = networkOnEveryLink || UsbAppGen2->Connected();
+    in.networkWritable = networkOnEveryLink || CurrentKind() == ConnectionKind::UsbApplicationGen2;
     in.param = &Kvparam;
     in.paramShadow = &KvparamShadow;
     in.info = &Kvinfo;

@@ -32,11 +32,16 @@ void MainWindow::DeviceSearchTimeOut()
         DeviceSearch->show();
 }
 
-// The link's loss starts the next search.
+// Connected, the link's loss starts the next search. Otherwise the button
+// searches itself, so that a device can be found again after the user
+// cancelled the device list or a connect failed; a connect on its way is
+// left to finish.
 void MainWindow::on_pushButtonSearchDevice_clicked()
 {
     if (TcpLink->Connected())
         TcpLink->disconnectFromHost(0);
+    else if (!TcpLink->Connecting())
+        DeviceSearch->SearchDevice();
 }
 
 void MainWindow::TcpHandleStateChange(QAbstractSocket::SocketState socketState)

@@ -25,6 +25,13 @@ void Log(const QStringList& lines)
 // is valid only during this call; every branch reads it within size only.
 void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
 {
+    // Only the device the window names is heard: a second one plugged in
+    // beside it must not mix its records or levels into the window's.
+    const int from = ReplyLink();
+    if (from >= 0 && from != int(RouteFor(CurrentKind()))) {
+        qDebug("ProcessMsg-> cmd %u from a link other than the connected device's, not taken", cmd);
+        return;
+    }
     // The links deliver byte codes only.
     const auto code = uint8_t(cmd);
     switch (cmd) {

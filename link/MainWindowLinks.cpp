@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include <utility>
+
 #include <QTimer>
 
 #include "firmware/cBootloader.h"
@@ -21,6 +23,40 @@ LinkStates MainWindow::CurrentLinks() const
     links.usbApplicationGen1 = UsbAppGen1->Connected();
     links.usbApplicationGen2 = UsbAppGen2->Connected();
     return links;
+}
+
+ConnectionKind MainWindow::CurrentKind() const
+{
+    return DecideConnectionKind(CurrentLinks());
+}
+
+// Filled once all links exist; the window takes them down only after every
+// signal that could reach the routing is cut.
+void MainWindow::InitRoutes()
+{
+    cTcpClient* tcp = TcpLink.get();
+    routes[size_t(Route::Tcp)] = {tcp,
+                                  [tcp](uint8_t cmd, uint8_t* data, int size, bool wait) {
+                                      return tcp->TcpStoreMsgInTxBuff(cmd, data, size, wait);
+                                  },
+                                  [tcp](uint8_t cmd) { return tcp->Pending(cmd); }};
+    const std::pair<Route, cUsbHidLink*> usb[] = {{Route::UsbApplicationGen2, UsbAppGen2.get()},
+                                                  {Route::UsbApplicationGen1, UsbAppGen1.get()},
+                                                  {Route::UsbBootloaderGen2, UsbBootGen2.get()}};
+    for (const auto& entry : usb) {
+        cUsbHidLink* link = entry.second;
+        routes[size_t(entry.first)] = {link,
+                                       [link](uint8_t cmd, uint8_t* data, int size, bool wait) {
+                                           return link->UsbStoreMsgInTxBuff(cmd, data, size, wait);
+                                       },
+                                       [link](uint8_t cmd) { return link->Pending(cmd); }};
+    }
+}
+
+const MainWindow::RoutedLink* MainWindow::LinkFor(Route route) const
+{
+    const int index = int(route);
+    return index >= 0 && index < LinkRoutes && routes[size_t(index)].link != nullptr ? &routes[size_t(index)] : nullptr;
 }
 
 bool MainWindow::FirmwareUpdateRunning() const

@@ -132,11 +132,17 @@ void MainWindow::RefreshInformation(const uint8_t* data, uint size)
 
 void MainWindow::RefreshNetwork(const uint8_t* data, uint size)
 {
-    const LinkStates links = CurrentLinks();
-    if (links.usbApplicationGen2 || links.usbBootloaderGen2 || links.tcpApplication || links.tcpBootloader)
+    switch (CurrentKind()) {
+    case ConnectionKind::TcpApplication:
+    case ConnectionKind::TcpBootloader:
+    case ConnectionKind::UsbBootloaderGen2:
+    case ConnectionKind::UsbApplicationGen2:
         RefreshNetworkGen2(data, size);
-    else
+        break;
+    default:
         RefreshNetworkGen1(data, size);
+        break;
+    }
 }
 
 void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
@@ -179,6 +185,7 @@ void MainWindow::RefreshNetworkGen2(const uint8_t* data, uint size)
     ui->lineEditPort->setText(v.port);
 
     NetconfValid = true;
+    networkRecordReceived = true;
 }
 
 // Only shown: the first generation's network record is never written back.

@@ -41,8 +41,10 @@ void MainWindow::on_pushButtonSaveSettings_clicked()
         return;
     }
     // The CRC bytes go into the working records, so the next write-back tick
-    // gives the device the same bytes as the file.
-    const QByteArray bytes = SettingsFile::Write(Kvparam, Kvinfo, Netconf);
+    // gives the device the same bytes as the file. A network record that did
+    // not come from this device (a first generation's, or none) is filed so
+    // that no load takes it: it would blank a mkII's network settings.
+    const QByteArray bytes = SettingsFile::Write(Kvparam, Kvinfo, Netconf, networkRecordReceived);
     qDebug("on_pushButtonSaveSettings_clicked->  crc: 0x%02hx", unsigned(Kvparam.crc));
     if (file.write(bytes) != bytes.size())
         file.cancelWriting();
@@ -85,7 +87,7 @@ void MainWindow::on_pushButtonLoadSettings_clicked()
             ShowDebugInformation(tr("Information succesfull restored from file") + fromFile);
             break;
         default:
-            Netconf = contents.netconf;
+            Netconf = SettingsFile::NetworkOntoDevice(contents.netconf, Netconf);
             qDebug("on_pushButtonLoadSettings_clicked -> network configuration structure succesfull restored");
             ShowDebugInformation(tr("Network configuration succesfull restored from file") + fromFile);
             break;

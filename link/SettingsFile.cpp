@@ -45,19 +45,31 @@ template <typename Record> bool Take(const QByteArray& file, int offset, Record&
 
 } // namespace
 
-QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netconf)
+QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netconf, bool networkReceived)
 {
     Stamp(param);
     Stamp(info);
-    Stamp(netconf);
+    // A record that is not the device's own is not the window's to change.
+    if (networkReceived)
+        Stamp(netconf);
     QByteArray file;
     file.reserve(Size);
     file.append(char(Magic));
     file.append(char(Format));
     Append(file, ParamVersion, param);
     Append(file, InfoVersion, info);
-    Append(file, NetconfVersion, netconf);
+    Append(file, networkReceived ? NetconfVersion : NoNetconfVersion, netconf);
     return file;
+}
+
+typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetconfData& device)
+{
+    typeNetconfData merged = filed;
+    merged.port = device.port;
+    std::memcpy(merged.macAddress, device.macAddress, sizeof merged.macAddress);
+    std::memcpy(merged.deviceName, device.deviceName, sizeof merged.deviceName);
+    Stamp(merged);
+    return merged;
 }
 
 Contents Read(const QByteArray& file)

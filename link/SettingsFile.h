@@ -19,6 +19,9 @@ constexpr uint8_t Format = 18;
 constexpr uint8_t ParamVersion = 8;
 constexpr uint8_t InfoVersion = 3;
 constexpr uint8_t NetconfVersion = 2;
+// Filed in place of NetconfVersion when no network record came from the
+// device (a first generation, or none): no load takes the record then.
+constexpr uint8_t NoNetconfVersion = 0;
 
 // Offsets of the version bytes and records in the file.
 constexpr int ParamVersionAt = 2;
@@ -65,8 +68,15 @@ struct Contents {
 
 // Stores each record's CRC-8 into its last byte (the records themselves
 // change: the device gets the stamped bytes with the next write) and returns
-// the file.
-QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netconf);
+// the file. Without networkReceived the network record is filed as it is,
+// under NoNetconfVersion.
+QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netconf, bool networkReceived = true);
+
+// A filed network record as it goes onto the connected device: the file's
+// DHCP, address, gateway, mask and DNS, the device's own port, MAC address
+// and name, which the tool never edits (two devices on one site must not
+// share them), and its CRC-8 over the result.
+typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetconfData& device);
 
 // Reads the file's first Size bytes; anything after them is never looked at.
 Contents Read(const QByteArray& file);

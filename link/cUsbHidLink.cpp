@@ -108,7 +108,21 @@ void cUsbHidLink::TimeOut()
         return;
     }
     while (UsbReadReport() == 1) { }
+    // Judged after the read, so that an answer that came while the event
+    // loop was held up still counts.
+    if (device != nullptr && ReleaseOverdue()) {
+        qWarning("UsbReleaseTimeOut-> %s device: no answer to cmd %u within %d ms, device dropped", twin.role,
+                 unsigned(inFlightCommand), twin.releaseTimeoutMs);
+        UsbDisableOnError();
+        return;
+    }
     UsbWriteNextReport();
+}
+
+bool cUsbHidLink::ReleaseOverdue() const
+{
+    return waiting && twin.releaseTimeoutMs > 0 && inFlightSince.isValid()
+        && inFlightSince.elapsed() >= twin.releaseTimeoutMs;
 }
 
 void cUsbHidLink::PollTimeOut()
@@ -163,6 +177,7 @@ int cUsbHidLink::UsbWriteNextReport()
         return 0;
     HidReport report = ring[readIndex];
     waiting = true;
+    inFlightSince.start();
     inFlightCommand = report.Command();
     inFlightReplyExpected = replyExpected[readIndex];
     readIndex = (readIndex + 1) % RingSlots;
@@ -179,7 +194,7 @@ void cUsbHidLink::UsbRescan()
 {
     // A device that is listed but cannot be opened (no access rights) must
     // not flood the log every tick either.
-    device = UsbOpenLastListed(twin.vendorId, productId).device;
+    device = UsbOpenLastListed(twin.vendorId, productId, openFailures).device;
     if (device != nullptr)
         UsbOpened();
     else

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
 #include "link/HidReport.h"
+#include "link/UsbOpenFailures.h"
 
 struct hid_device_;
 struct hid_device_info;
@@ -82,6 +84,9 @@ protected:
         int enabledServiceInterval; // ms, when polling is switched on
         PollingOff pollingOff;
         ClosedTicks closedTicks;
+        // A report in flight that nothing releases for this long drops the
+        // device as a failed read does; 0: it waits for ever.
+        int releaseTimeoutMs;
     };
 
     cUsbHidLink(const Twin& twin, QObject* parent);
@@ -93,6 +98,7 @@ private:
     void UsbOpened();
     void UsbNotOpened(int serviceInterval);
     void UsbDisableOnError();
+    bool ReleaseOverdue() const;
     bool LinkUp() const;
     int QueuedReports() const;
 
@@ -111,5 +117,7 @@ private:
     bool waiting = false;
     bool inFlightReplyExpected = false;
     uint8_t inFlightCommand = 0;
+    QElapsedTimer inFlightSince;
     HidReport::Reassembly reassembly;
+    UsbOpenFailures openFailures;
 };

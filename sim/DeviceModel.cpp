@@ -59,7 +59,7 @@ void DeviceModel::Send(uint8_t cmd, QByteArray payload, int delayMs)
     const auto it = faults.find(cmd);
     if (it != faults.end() && it->second.Strikes()) {
         const SimFault& f = it->second;
-        if (f.noReply)
+        if (f.noReply || f.lostReply)
             return;
         f.SpoilPayload(payload);
         delivery = f.delivery;

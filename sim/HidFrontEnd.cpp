@@ -119,7 +119,9 @@ void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
     const int dataCount = r[CountByte];
 
     const SimFault* fault = model.FaultFor(cmd);
-    const bool acknowledge = fault == nullptr || !fault->noAcknowledge;
+    // The model spends a lost reply's turn once the whole message is in.
+    const bool lastPacket = count > 0 && number == count;
+    const bool acknowledge = fault == nullptr || !(fault->noAcknowledge || (fault->lostReply && lastPacket));
     // Behind the reply when the fault says so: the guard pushes it once the
     // model has answered, whichever way this report ends.
     struct LateAcknowledge {

@@ -9,6 +9,11 @@
 // transport-level ones (acknowledge, delivery).
 struct SimFault {
     bool noReply = false;
+    // A reply lost on its way: no reply, and over HID no acknowledge of the
+    // message's last packet either, so nothing releases the host's report in
+    // flight (the packets before it are acknowledged, and the device takes
+    // the message). With times = 1 the next message of the command is whole.
+    bool lostReply = false;
     int delayMs = 0;                     // the reply leaves this much later
     int replySize = -1;                  // >= 0: the reply is cut or zero-padded to this size
     int status = -1;                     // >= 0: the first reply byte is this value (a status reply's error)

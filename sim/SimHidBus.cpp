@@ -86,10 +86,12 @@ void SimHidBus::ClearWritten(int id)
         d->written.clear();
 }
 
-void SimHidBus::RefuseOpen(int id, int times)
+void SimHidBus::RefuseOpen(int id, int times, const QString& reason)
 {
-    if (Device* d = Find(id))
+    if (Device* d = Find(id)) {
         d->refuseOpens = times;
+        d->refuseReason = reason;
+    }
 }
 
 void SimHidBus::FailRead(int id, int afterReads)
@@ -189,7 +191,7 @@ int SimHidBus::Open(unsigned short vendorId, unsigned short productId, const wch
         ++d.opens;
         if (d.refuseOpens > 0) {
             --d.refuseOpens;
-            *error = QStringLiteral("Permission denied");
+            *error = d.refuseReason;
             return -1;
         }
         ++d.handles;

@@ -63,7 +63,9 @@ public:
     void ClearWritten(int id);
 
     // Fault knobs, each for one device. The step counts start now.
-    void RefuseOpen(int id, int times = 1);
+    // The next `times` opens fail; hid_error(NULL) then gives reason, as
+    // hidapi gives the system's reason for a failed open.
+    void RefuseOpen(int id, int times = 1, const QString& reason = QStringLiteral("Permission denied"));
     void FailRead(int id, int afterReads = 0);   // the read after afterReads further reads fails, once
     void FailWrite(int id, int afterWrites = 0); // the same for writes
     void DetachAfterReads(int id, int reports);  // unplugged once the host has read that many more reports
@@ -100,6 +102,7 @@ private:
         QVector<QByteArray> written;
         int handles = 0;
         int refuseOpens = 0;
+        QString refuseReason;
         int failReadAfter = -1;
         int failWriteAfter = -1;
         int detachAfterReads = -1;

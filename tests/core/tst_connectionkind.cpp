@@ -131,11 +131,14 @@ void tst_connectionkind::route_data()
     QTest::newRow("only gen-1 bootloader") << "1" << Route::DropSilently;
     QTest::newRow("tcp in any mode") << "T" << Route::Tcp;
     QTest::newRow("tcp before usb") << "TbAB2" << Route::Tcp;
-    QTest::newRow("gen-2 application before gen-1") << "AB" << Route::UsbApplicationGen2;
+    // The route follows the connection kind, so the device the window names
+    // is the device it talks to.
+    QTest::newRow("gen-1 application before gen-2") << "AB" << Route::UsbApplicationGen1;
     QTest::newRow("gen-1 application") << "A" << Route::UsbApplicationGen1;
-    QTest::newRow("applications before gen-2 bootloader") << "2A" << Route::UsbApplicationGen1;
+    QTest::newRow("gen-2 application") << "B" << Route::UsbApplicationGen2;
+    QTest::newRow("gen-2 bootloader before applications") << "2AB" << Route::UsbBootloaderGen2;
     QTest::newRow("gen-2 bootloader") << "2" << Route::UsbBootloaderGen2;
-    QTest::newRow("gen-2 bootloader before gen-1 bootloader") << "12" << Route::UsbBootloaderGen2;
+    QTest::newRow("gen-1 bootloader before gen-2 bootloader") << "12" << Route::DropSilently;
 }
 
 void tst_connectionkind::route()

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include "link/Crc8.h"
 #include "link/Records.h"
 #include "link/SettingsFile.h"
 
@@ -46,6 +47,8 @@ private slots:
     void readsBackWhatItWrote();
     void readsOnlyTheFirst629Bytes();
     void headerPastTheEndReadsAsZero();
+    void networkNotReceivedIsFiledSoThatNoLoadTakesIt();
+    void networkOntoDeviceKeepsTheDeviceIdentity();
 };
 
 void tst_settingsfile::writesTheGoldenFile()
@@ -121,6 +124,51 @@ void tst_settingsfile::headerPastTheEndReadsAsZero()
     QCOMPARE(int(header.refusal), int(SettingsFile::Refusal::TooShort));
     QCOMPARE(header.accepted, 0);
     QVERIFY(header.crcs.empty());
+}
+
+// Without a network record from the device, the record goes into the file
+// as it is under version 0: the other two records load, the network record
+// is refused for its version.
+void tst_settingsfile::networkNotReceivedIsFiledSoThatNoLoadTakesIt()
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+
+    const QByteArray file = SettingsFile::Write(param, info, netconf, false);
+
+    QCOMPARE(file.size(), 629);
+    QCOMPARE(At(file, 362), uint8_t(0x0C));
+    QCOMPARE(At(file, 515), uint8_t(0xD0));
+    QCOMPARE(At(file, 516), uint8_t(0));
+    QCOMPARE(file.mid(517, 112), Pattern(0x33, 112));
+    QCOMPARE(Bytes(netconf), Pattern(0x33, 112));
+
+    const SettingsFile::Contents read = SettingsFile::Read(file);
+    QCOMPARE(int(read.refusal), int(SettingsFile::Refusal::NetconfVersion));
+    QCOMPARE(read.accepted, 2);
+    QCOMPARE(Bytes(read.param), Bytes(param));
+    QCOMPARE(Bytes(read.info), Bytes(info));
+}
+
+// Offsets of the network record: port 6..7, MAC text 72..89, name 90..103
+// stay the device's; every other byte but the CRC comes from the file.
+void tst_settingsfile::networkOntoDeviceKeepsTheDeviceIdentity()
+{
+    const auto filed = FromPattern<typeNetconfData>(0x33);
+    const auto device = FromPattern<typeNetconfData>(0x77);
+
+    const typeNetconfData merged = SettingsFile::NetworkOntoDevice(filed, device);
+
+    const QByteArray got = Bytes(merged);
+    const QByteArray fromFile = Pattern(0x33, 112);
+    const QByteArray own = Pattern(0x77, 112);
+    QCOMPARE(got.mid(0, 6), fromFile.mid(0, 6));
+    QCOMPARE(got.mid(6, 2), own.mid(6, 2));
+    QCOMPARE(got.mid(8, 64), fromFile.mid(8, 64));
+    QCOMPARE(got.mid(72, 32), own.mid(72, 32));
+    QCOMPARE(got.mid(104, 7), fromFile.mid(104, 7));
+    QCOMPARE(At(got, 111), Crc8(reinterpret_cast<const uint8_t*>(got.constData()), 111));
 }
 
 QTEST_GUILESS_MAIN(tst_settingsfile)

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include "link/UdpBroadcast.h"
@@ -563,15 +564,17 @@ void tst_udpbroadcast::errorInfoShowsTheDialog()
 
 // A search empties the list at once; after Cancel the last search's list
 // is still there, so none has started.
+// Cancel hides the dialog and starts no search by itself; the next search is
+// the user's (the window's search button), and it finds the device again.
 void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
 {
     SimDiscoveryResponder device;
     QVERIFY2(Start(device, 1), qPrintable(device.ErrorString()));
-    Dialog d(device.Port());
+    Dialog d(device.Port(), 300);
     QSignalSpy ends(&d.dialog, &UdpBroadcast::SearchTimeOut);
     d.dialog.SearchDevice();
     KV_TRY_COMPARE_WITH_TIMEOUT(d.dialog.DevicesFound(), 1, 5000);
-    d.dialog.TimeOut();
+    KV_TRY_COMPARE_WITH_TIMEOUT(ends.count(), 1, 5000);
     d.dialog.setErrorInfo(QStringLiteral("Connection refused"));
     QVERIFY(d.dialog.isVisible());
 
@@ -580,7 +583,17 @@ void tst_udpbroadcast::cancelHidesAndStartsNoSearch()
     QCOMPARE(d.info->text(), QString());
     QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
     QCOMPARE(d.dialog.DevicesFound(), 1);
-    QCOMPARE(ends.count(), 1);
+    const auto* timer = d.dialog.findChild<QTimer*>(QStringLiteral("searchTimer"));
+    QVERIFY(!timer->isActive());
+    QCOMPARE(device.RequestsAnswered(), 1);
+
+    d.dialog.SearchDevice();
+    QVERIFY(timer->isActive());
+    KV_TRY_COMPARE_WITH_TIMEOUT(device.RequestsAnswered(), 2, 5000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(ends.count(), 2, 5000);
+    QCOMPARE(d.Items(), QStringList{Item("10.77.0.2", 1)});
+    QCOMPARE(d.dialog.DevicesFound(), 1);
+    QVERIFY(!d.dialog.isVisible());
 }
 
 void tst_udpbroadcast::searchDeviceOnDisconnectedRestartsTheSearch()

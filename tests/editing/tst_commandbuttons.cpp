@@ -219,7 +219,8 @@ void tst_commandbuttons::debugPage()
         // next device that opens; plug one in and see what reaches it first.
         gen1.frontEnd.Plug();
         KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), plugged.size() + 1, 15000);
-        KV_TRY_VERIFY_WITH_TIMEOUT(gen2.model.ReceivedCount(CmdGetParameters) > 0, 15000);
+        // The window now names the first generation and sends it its connect sequence.
+        KV_TRY_VERIFY_WITH_TIMEOUT(gen1.model.ReceivedCount(CmdGetParameters) > 0, 15000);
         Click(run, "pushButton_3");
         KV_TRY_COMPARE_WITH_TIMEOUT(Received(gen1.model, 0, debugCommands).size(), 1, 10000);
         QCOMPARE(Show(Received(gen1.model, 0, debugCommands)), Show({Msg(CmdDebug)}));

@@ -313,10 +313,18 @@ void tst_bootloader::rescanFindsOpensAndLosesTheDevice()
     // Listed but not opened: searched again at the slow pace, nothing reported.
     Gen1BootloaderModel model;
     model.Plug();
-    SimHidBus::Instance().RefuseOpen(model.BusId());
-    engine.TimeOut();
+    SimHidBus::Instance().RefuseOpen(model.BusId(), 2);
+    {
+        LogCapture lines;
+        engine.TimeOut();
+        QVERIFY(!engine.Connected());
+        QCOMPARE(engine.ServiceInterval(), 1000);
+        engine.TimeOut();
+        // Named once with the reason, not on every rescan.
+        QCOMPARE(lines.CountStartingWith(QStringLiteral("UsbOpenLastListed -> cannot open 16d0:0e9a ")), 1);
+        QVERIFY(lines.lines.filter(QStringLiteral("UsbOpenLastListed -> ")).first().endsWith(": Permission denied"));
+    }
     QVERIFY(!engine.Connected());
-    QCOMPARE(engine.ServiceInterval(), 1000);
     QVERIFY(log.events.isEmpty());
 
     engine.TimeOut();

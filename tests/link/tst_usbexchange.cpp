@@ -1,16 +1,20 @@
 #include <cstring>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "link/Commands.h"
 #include "link/cApplication.h"
+#include "link/cBootloaderMKII.h"
 #include "sim/Gen1ApplicationModel.h"
 #include "sim/Gen2ApplicationModel.h"
+#include "sim/Gen2BootloaderModel.h"
 #include "sim/HidFrontEnd.h"
 #include "sim/SimHidBus.h"
 #include "sim/SimRecords.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/LogCapture.h"
 
 // cApplication against the device models over the simulated bus, with real
 // timers: the connect sequences get their replies, records travel whole in
@@ -31,7 +35,10 @@ private slots:
     void repliesAheadOfTheirAcknowledges();
     void replySplitAcrossReadsArrivesWhole();
     void joinedRepliesAreBothDelivered();
-    void missingReplyKeepsTheLinkWaiting();
+    void unreleasedReportDropsAndReopensTheDevice_data();
+    void unreleasedReportDropsAndReopensTheDevice();
+    void lostStatusOfASetHoldsNothing();
+    void bootloaderLinkWaitsPastTheApplicationTimeOut();
     void missingAcknowledgeStopsAMultiPacketMessage();
     void unplugInTheMiddleOfAReply();
 
@@ -298,22 +305,117 @@ void tst_usbexchange::joinedRepliesAreBothDelivered()
     QCOMPARE(got[2].cmd, int(CmdGetTimeDate));
 }
 
-// No time-out on USB: the message sent with the wait flag stays in flight and
-// the ones behind it stay queued, while the link stays connected.
-void tst_usbexchange::missingReplyKeepsTheLinkWaiting()
+namespace {
+
+// The application link's time-out for a report in flight, and the bound the
+// device must be back within: a quarter of it spare for a loaded machine.
+constexpr int ReleaseTimeout = 5000;
+constexpr int BackWithin = ReleaseTimeout + ReleaseTimeout / 4;
+
+} // namespace
+
+void tst_usbexchange::unreleasedReportDropsAndReopensTheDevice_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<bool>("wait");
+    QTest::addColumn<bool>("acknowledged"); // the lost reply's last packet was acknowledged
+    QTest::newRow("live values, reply lost") << int(CmdGetLiveValues) << true << true;
+    QTest::newRow("parameter read, reply lost") << int(CmdGetParameters) << true << true;
+    QTest::newRow("parameter read without wait, answer lost") << int(CmdGetParameters) << false << false;
+    QTest::newRow("information set, answer lost") << int(CmdSetInforMation) << false << false;
+}
+
+// A report in flight that nothing releases: after 5 s the application link
+// drops its device as a failed read does, names the unanswered command once,
+// and opens the device again, and what is sent then goes through.
+void tst_usbexchange::unreleasedReportDropsAndReopensTheDevice()
+{
+    QFETCH(int, cmd);
+    QFETCH(bool, wait);
+    QFETCH(bool, acknowledged);
+    Start(*gen2, 3);
+    SimFault lost;
+    (acknowledged ? lost.noReply : lost.lostReply) = true;
+    lost.times = 1;
+    gen2->SetFault(uint8_t(cmd), lost);
+    QElapsedTimer clock;
+    qint64 lostAt = -1;
+    qint64 backAt = -1;
+    connect(link.get(), &cApplication::IsDisConnected, this, [&] { lostAt = clock.elapsed(); });
+    connect(link.get(), &cApplication::IsConnected, this, [&] { backAt = clock.elapsed(); });
+    LogCapture log;
+
+    clock.start();
+    Queue(uint8_t(cmd), wait, cmd == CmdSetInforMation ? RecordBytes(gen2->information) : QByteArray());
+    Queue(CmdGetTimeDate, true);
+    KV_TRY_VERIFY_WITH_TIMEOUT(backAt >= 0, BackWithin + 5000);
+    QVERIFY2(lostAt >= ReleaseTimeout, qPrintable(QString::number(lostAt)));
+    QVERIFY2(backAt <= BackWithin, qPrintable(QString::number(backAt)));
+    QCOMPARE(losses, 1);
+    QCOMPARE(connects, 2);
+    // The message behind it was dropped with the device, never sent.
+    QCOMPARE(gen2->ReceivedCommands(), QVector<int>{cmd});
+    QVERIFY(got.isEmpty());
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbReleaseTimeOut-> ")), 1);
+    QCOMPARE(log.Count(QStringLiteral("UsbReleaseTimeOut-> application device: no answer to cmd %1 within 5000 ms, "
+                                      "device dropped")
+                           .arg(cmd)),
+             1);
+
+    Queue(CmdGetParameters, true);
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
+    QCOMPARE(got[0].payload, RecordBytes(gen2->parameters));
+    QVERIFY(link->Connected());
+}
+
+// A set sent without the wait flag is released by its acknowledge: its lost
+// status holds nothing back, and nothing is dropped for it.
+void tst_usbexchange::lostStatusOfASetHoldsNothing()
 {
     Start(*gen2, 3);
     SimFault silent;
     silent.noReply = true;
-    gen2->SetFault(CmdGetParameters, silent);
-    QSignalSpy poll(link.get(), &cApplication::PollingInterval);
-    Queue(CmdGetParameters, true);
+    silent.times = 1;
+    gen2->SetFault(CmdSetInforMation, silent);
+    Queue(CmdSetInforMation, false, RecordBytes(gen2->information));
     Queue(CmdGetInformation, true);
-    KV_TRY_VERIFY_WITH_TIMEOUT(poll.count() >= 4, 5000);
-    QCOMPARE(gen2->ReceivedCommands(), QVector<int>{CmdGetParameters});
-    QVERIFY(got.isEmpty());
-    QVERIFY(link->Connected());
+    KV_TRY_COMPARE_WITH_TIMEOUT(got.size(), 1, 5000);
+    QCOMPARE(got[0].cmd, int(CmdGetInformation));
+    QCOMPARE(gen2->ReceivedCommands(), (QVector<int>{CmdSetInforMation, CmdGetInformation}));
     QCOMPARE(losses, 0);
+}
+
+// The second-generation bootloader link keeps a report in flight for as long
+// as it takes: the update engines have no time-out of their own. An
+// application link beside it meets the same silence and is back before the
+// bootloader link has given up anything.
+void tst_usbexchange::bootloaderLinkWaitsPastTheApplicationTimeOut()
+{
+    Start(*gen2, 3);
+    Gen2BootloaderModel bootModel;
+    HidFrontEnd bootFront(bootModel);
+    bootFront.Plug();
+    cBootloaderMKII boot;
+    QSignalSpy bootUp(&boot, &cBootloaderMKII::IsConnected);
+    QSignalSpy bootDown(&boot, &cBootloaderMKII::IsDisConnected);
+    boot.setPollUsbEnabled(true);
+    KV_TRY_COMPARE_WITH_TIMEOUT(bootUp.count(), 1, 5000);
+    SimFault silent;
+    silent.noReply = true;
+    silent.times = 1;
+    bootModel.SetFault(cmdINFO_BOOT, silent);
+    gen2->SetFault(cmdINFO_BOOT, silent);
+    LogCapture log;
+
+    boot.UsbStoreMsgInTxBuff(cmdINFO_BOOT, nullptr, 0, true);
+    boot.UsbStoreMsgInTxBuff(cmdINFO_APP, nullptr, 0, true);
+    Queue(cmdINFO_BOOT, true);
+    KV_TRY_COMPARE_WITH_TIMEOUT(connects, 2, BackWithin + 5000);
+    QVERIFY(boot.Connected());
+    QCOMPARE(bootDown.count(), 0);
+    QCOMPARE(bootModel.ReceivedCommands(), QVector<int>{cmdINFO_BOOT});
+    QVERIFY(boot.Pending(cmdINFO_APP));
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbReleaseTimeOut-> bootloader")), 0);
 }
 
 void tst_usbexchange::missingAcknowledgeStopsAMultiPacketMessage()

@@ -30,6 +30,7 @@ private slots:
     void deviceWithoutSerialIsNotOpened_data();
     void deviceWithoutSerialIsNotOpened();
     void refusedOpenIsRetriedASecondLater();
+    void refusedOpenIsNamedOncePerDevice();
     void pollingDisabledStopsServiceTicksOnly();
     void enablingPollingStartsTheFirstRescan_data();
     void enablingPollingStartsTheFirstRescan();
@@ -222,6 +223,38 @@ void tst_usblifecycle::refusedOpenIsRetriedASecondLater()
     QCOMPARE(down.count(), 0);
     QCOMPARE(log.CountStartingWith("Device Found"), 2);
     QCOMPARE(log.Count("UsbRescan-> application device connected!"), 1);
+}
+
+// A listed device that cannot be opened (no access rights) is named once
+// with the system's reason, not on every rescan; plugged in again it is
+// named again, with the reason it fails for then.
+void tst_usblifecycle::refusedOpenIsNamedOncePerDevice()
+{
+    SimHidBus& bus = SimHidBus::Instance();
+    frontEnd->Plug();
+    bus.RefuseOpen(frontEnd->BusId(), 1000);
+    const QString path = QString::fromLatin1(frontEnd->Info().path);
+    QSignalSpy up(link.get(), &cApplication::IsConnected);
+    LogCapture log;
+    link->setPollUsbEnabled(true);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()) >= 3, 10000);
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbOpenLastListed -> ")), 1);
+    QCOMPARE(log.Count(QStringLiteral("UsbOpenLastListed -> cannot open 0483:0003 %1: Permission denied").arg(path)),
+             1);
+
+    frontEnd->Unplug();
+    const int scans = bus.EnumerateCalls(0x0483, 0x0003);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.EnumerateCalls(0x0483, 0x0003) > scans, 5000);
+    frontEnd->Plug();
+    bus.RefuseOpen(frontEnd->BusId(), 1000, QStringLiteral("Device or resource busy"));
+    KV_TRY_VERIFY_WITH_TIMEOUT(bus.OpenCalls(frontEnd->BusId()) >= 2, 10000);
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbOpenLastListed -> ")), 2);
+    QCOMPARE(log.lines.filter(QStringLiteral("UsbOpenLastListed -> ")).last(),
+             QStringLiteral("UsbOpenLastListed -> cannot open 0483:0003 %1: Device or resource busy").arg(path));
+
+    bus.RefuseOpen(frontEnd->BusId(), 0);
+    KV_TRY_COMPARE_WITH_TIMEOUT(up.count(), 1, 5000);
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbOpenLastListed -> ")), 2);
 }
 
 // Switched off on an open device: no reads and no writes, the device stays

@@ -12,7 +12,9 @@
 #include "tests/support/ScriptedDialogs.h"
 
 // A settings file whose three records differ from the simulator's factory
-// records in fields of their own, so that each record taken over shows.
+// records in fields of their own, so that each record taken over shows. The
+// network record differs in its gateway, which a load takes; its port, MAC
+// address and name are the factory device's own, which a load keeps.
 struct FileRecords {
     typeParamData param = SimRecords::Parameters();
     typeInfoData info = SimRecords::Information();
@@ -23,7 +25,7 @@ struct FileRecords {
         param.display[0].thresholdGrYe = 70;
         param.eqBand[3] = 20;
         info.reserved8[0] ^= 0x5A;
-        SimRecords::SetText(netconf.deviceName, sizeof netconf.deviceName, "Kavrin-file");
+        SimRecords::SetText(netconf.gateway, sizeof netconf.gateway, "192.168.1.254");
     }
     // The file as the tool writes it; the records here get its CRC bytes.
     QByteArray File() { return SettingsFile::Write(param, info, netconf); }

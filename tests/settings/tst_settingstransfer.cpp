@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QLabel>
 #include <QSlider>
 #include <QTemporaryDir>
@@ -6,6 +7,7 @@
 #include "tests/settings/SettingsBench.h"
 #include "tests/support/EditBench.h"
 #include "tests/support/EventWait.h"
+#include "tests/support/LiveLevels.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -36,6 +38,48 @@ void Configure(ApplicationModel& model)
     SimRecords::StampCrc(model.information);
 }
 
+// A site's network settings of its own, different from a factory record's in
+// every field the file carries.
+void ConfigureNetwork(typeNetconfData& n)
+{
+    n.dhcp = 1;
+    n.port = 20999;
+    SimRecords::SetText(n.ipAddress, sizeof n.ipAddress, "10.1.2.3");
+    SimRecords::SetText(n.gateway, sizeof n.gateway, "10.1.2.254");
+    SimRecords::SetText(n.subnetMask, sizeof n.subnetMask, "255.255.0.0");
+    SimRecords::SetText(n.dns, sizeof n.dns, "10.1.2.253");
+    SimRecords::SetText(n.macAddress, sizeof n.macAddress, "02-AA-BB-CC-DD-EE");
+    SimRecords::SetText(n.deviceName, sizeof n.deviceName, "SITE-A");
+    SimRecords::StampCrc(n);
+}
+
+QString Field(const char* text, size_t size)
+{
+    return QString::fromLatin1(text, int(qstrnlen(text, uint(size))));
+}
+
+// What a mkII holds after a file's network record went onto it: the file's
+// DHCP and addresses, its own port, MAC text and name.
+void ExpectNetworkTaken(const typeNetconfData& got, const typeNetconfData& filed, const typeNetconfData& own)
+{
+    QCOMPARE(int(got.dhcp), int(filed.dhcp));
+    QCOMPARE(Field(got.ipAddress, sizeof got.ipAddress), Field(filed.ipAddress, sizeof filed.ipAddress));
+    QCOMPARE(Field(got.gateway, sizeof got.gateway), Field(filed.gateway, sizeof filed.gateway));
+    QCOMPARE(Field(got.subnetMask, sizeof got.subnetMask), Field(filed.subnetMask, sizeof filed.subnetMask));
+    QCOMPARE(Field(got.dns, sizeof got.dns), Field(filed.dns, sizeof filed.dns));
+    QCOMPARE(int(got.port), int(own.port));
+    QCOMPARE(Field(got.macAddress, sizeof got.macAddress), Field(own.macAddress, sizeof own.macAddress));
+    QCOMPARE(Field(got.deviceName, sizeof got.deviceName), Field(own.deviceName, sizeof own.deviceName));
+}
+
+// The window shows the device's own identity after the re-read.
+void ExpectIdentityShown(const WindowFixture& run, const typeNetconfData& own)
+{
+    QCOMPARE(Text(run, "lineEditMacAddress"), Field(own.macAddress, sizeof own.macAddress));
+    QCOMPARE(Text(run, "lineEditDnsName"), Field(own.deviceName, sizeof own.deviceName));
+    QCOMPARE(Text(run, "lineEditPort"), QString::number(own.port));
+}
+
 struct Filed {
     typeParamData param;
     typeInfoData info;
@@ -50,32 +94,75 @@ bool WriteBackSettled(const DeviceModel& model)
     return EventWait::For([&] { return model.ReceivedCount(CmdGetTimeDate) >= clock + 3; }, 15000);
 }
 
+const QString NetworkRefused = QStringLiteral("Network configuration not restored due to invalid structure version.");
+
+// A source device on USB, its records configured, saved through the window's
+// button; it is unplugged again afterwards. Over USB the window shows its
+// text once its connect sequence is through.
+template <typename Model>
+Filed SaveFrom(const WindowFixture& run, MainWindowProbe& probe, ScriptedDialogs& dialogs, const QString& path)
+{
+    SimUsbDevice<Model> source(false);
+    Configure(source.model);
+    typeNetconfData net = SimRecords::Network();
+    ConfigureNetwork(net);
+    if (auto* mkII = dynamic_cast<Gen2ApplicationModel*>(&source.model))
+        mkII->network = net;
+    const Filed filed{source.model.parameters, source.model.information, net};
+    source.frontEnd.Plug();
+    const bool settled = EventWait::For(
+        [&] {
+            return probe.ParamValid() && probe.InfoValid()
+                && (source.model.ReceivedCount(CmdGetMacAddress) > 0 || Gen2RecordsTaken(probe, source.model));
+        },
+        15000);
+    if (!settled || !Drain(probe, source)) {
+        qWarning("the source device never settled");
+        return filed;
+    }
+    dialogs.fileNames << path;
+    Click(run, "pushButtonSaveSettings");
+    source.frontEnd.Unplug();
+    if (!EventWait::For(
+            [&] { return run.Find<QLabel>("labelConnectText")->text() == QStringLiteral("Kavrin disconnected"); },
+            15000))
+        qWarning("the window never showed the source device leave");
+    return filed;
+}
+
 } // namespace
 
 // A configuration saved from one simulated device and loaded onto another,
 // through the window's own buttons and its real write-back ticks: the second
-// device gets each changed record once and ends up holding the first one's.
+// device gets each changed record once and ends up holding the first one's
+// settings, but keeps its own network identity; a file from a first
+// generation, which has no network record of a mkII's kind, never touches a
+// mkII's network settings.
 class tst_settingstransfer : public QObject {
     Q_OBJECT
 
 private slots:
     void overUsb_data();
     void overUsb();
+    void overTcp_data();
     void overTcp();
 };
 
 void tst_settingstransfer::overUsb_data()
 {
-    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("onto");
     QTest::addColumn<QString>("writes");
-    QTest::newRow("onto another mkII") << 2 << "21 24 71";
+    QTest::newRow("mkII onto another mkII") << 2 << 2 << "21 24 71";
     // The first generation's network record is read only; the file's is not sent.
-    QTest::newRow("onto a first generation") << 1 << "21 24";
+    QTest::newRow("mkII onto a first generation") << 2 << 1 << "21 24";
+    QTest::newRow("first generation onto a mkII") << 1 << 2 << "21 24";
 }
 
 void tst_settingstransfer::overUsb()
 {
-    QFETCH(int, generation);
+    QFETCH(int, from);
+    QFETCH(int, onto);
     QFETCH(QString, writes);
     QTemporaryDir place;
     const QString path = place.filePath(QStringLiteral("site.s89"));
@@ -84,24 +171,18 @@ void tst_settingstransfer::overUsb()
     ScriptedDialogs dialogs;
     run.window->SetDialogs(&dialogs);
 
-    auto source = std::make_unique<SimUsbDevice<Gen2ApplicationModel>>(false);
-    Configure(source->model);
-    SimRecords::SetText(source->model.network.deviceName, sizeof source->model.network.deviceName, "SITE-A");
-    SimRecords::StampCrc(source->model.network);
-    const Filed filed{source->model.parameters, source->model.information, source->model.network};
-    source->frontEnd.Plug();
-    QVERIFY(Gen2Settled(probe, source->model));
-    dialogs.fileNames << path;
-    Click(run, "pushButtonSaveSettings");
-    QCOMPARE(ReadFile(path).size(), 629);
-    source->frontEnd.Unplug();
-    KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"),
-                                15000);
+    const Filed filed = from == 2 ? SaveFrom<Gen2ApplicationModel>(run, probe, dialogs, path)
+                                  : SaveFrom<Gen1ApplicationModel>(run, probe, dialogs, path);
+    const QByteArray file = ReadFile(path);
+    QCOMPARE(file.size(), 629);
+    // Only a network record that came from a mkII is filed as one.
+    QCOMPARE(int(uint8_t(file[516])), from == 2 ? 2 : 0);
+    QCOMPARE(run.Find<QLabel>("labelConnectText")->text(), QStringLiteral("Kavrin disconnected"));
 
     std::unique_ptr<SimUsbDevice<Gen1ApplicationModel>> gen1;
     std::unique_ptr<SimUsbDevice<Gen2ApplicationModel>> gen2;
     ApplicationModel* target = nullptr;
-    if (generation == 1) {
+    if (onto == 1) {
         gen1 = std::make_unique<SimUsbDevice<Gen1ApplicationModel>>();
         target = &gen1->model;
         KV_TRY_VERIFY_WITH_TIMEOUT(
@@ -112,55 +193,90 @@ void tst_settingstransfer::overUsb()
         QVERIFY(Gen2Settled(probe, *target));
     }
     QVERIFY(!SameRecord(target->parameters, filed.param));
-    const int from = target->Received().size();
+    const typeNetconfData own = gen2 ? gen2->model.network : typeNetconfData{};
+    const int since = target->Received().size();
 
     dialogs.fileNames << path;
     Click(run, "pushButtonLoadSettings");
 
-    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(*target, from), writes, 15000);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(*target, since), writes, 15000);
     QVERIFY(WriteBackSettled(*target));
-    QCOMPARE(Writes(*target, from), writes);
+    QCOMPARE(Writes(*target, since), writes);
     QCOMPARE(RecordBytes(target->parameters), RecordBytes(filed.param));
     QCOMPARE(RecordBytes(target->information), RecordBytes(filed.info));
-    if (gen2)
-        QCOMPARE(RecordBytes(gen2->model.network), RecordBytes(filed.netconf));
+    if (gen2 && from == 2) {
+        ExpectNetworkTaken(gen2->model.network, filed.netconf, own);
+        ExpectIdentityShown(run, own);
+        // The file's DHCP setting came with the record.
+        QVERIFY(run.Find<QCheckBox>("checkBoxDHCP")->isChecked());
+    } else if (gen2) {
+        QCOMPARE(RecordBytes(gen2->model.network), RecordBytes(own));
+        QCOMPARE(ShownResult(*run.window), NetworkRefused);
+        ExpectIdentityShown(run, own);
+    }
     // The re-read brought the loaded values into the controls.
     QCOMPARE(run.Find<QSlider>("horizontalSliderGrYe_3")->value(), 74);
 }
 
+void tst_settingstransfer::overTcp_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("writes");
+    QTest::newRow("mkII file") << 2 << "21 24 71";
+    QTest::newRow("first-generation file") << 1 << "21 24";
+}
+
 void tst_settingstransfer::overTcp()
 {
+    QFETCH(int, from);
+    QFETCH(QString, writes);
     QTemporaryDir place;
     const QString path = place.filePath(QStringLiteral("site.s89"));
     NetWindow net;
-    SimNetDevice& source = net.Add();
-    Configure(*source.Application());
-    SimRecords::StampCrc(source.Board().network);
-    const Filed filed{source.Application()->parameters, source.Application()->information, source.Board().network};
-    net.Open();
+    Filed filed{};
     ScriptedDialogs dialogs;
-    net.run->window->SetDialogs(&dialogs);
-    QVERIFY(net.Settled(source));
-    dialogs.fileNames << path;
-    Click(*net.run, "pushButtonSaveSettings");
-    QCOMPARE(ReadFile(path).size(), 629);
+    if (from == 2) {
+        SimNetDevice& source = net.Add();
+        Configure(*source.Application());
+        ConfigureNetwork(source.Board().network);
+        filed = Filed{source.Application()->parameters, source.Application()->information, source.Board().network};
+        net.Open();
+        net.run->window->SetDialogs(&dialogs);
+        QVERIFY(net.Settled(source));
+        dialogs.fileNames << path;
+        Click(*net.run, "pushButtonSaveSettings");
+        // The first device leaves the network; the window finds the second one.
+        net.devices.front().reset();
+    } else {
+        net.Open();
+        net.run->window->SetDialogs(&dialogs);
+        filed = SaveFrom<Gen1ApplicationModel>(*net.run, *net.probe, dialogs, path);
+    }
+    const QByteArray file = ReadFile(path);
+    QCOMPARE(file.size(), 629);
+    QCOMPARE(int(uint8_t(file[516])), from == 2 ? 2 : 0);
 
-    // The first device leaves the network; the window finds the second one.
-    net.devices.front().reset();
     SimNetDevice& target = net.Add();
     QVERIFY(net.Settled(target));
-    QVERIFY(!SameRecord(target.Board().network, filed.netconf));
-    const int from = target.Model().Received().size();
+    const typeNetconfData own = target.Board().network;
+    QVERIFY(!SameRecord(own, filed.netconf));
+    const int since = target.Model().Received().size();
 
     dialogs.fileNames << path;
     Click(*net.run, "pushButtonLoadSettings");
 
-    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(target.Model(), from), QStringLiteral("21 24 71"), Patience);
+    KV_TRY_COMPARE_WITH_TIMEOUT(Writes(target.Model(), since), writes, Patience);
     QVERIFY(WriteBackSettled(target.Model()));
-    QCOMPARE(Writes(target.Model(), from), QStringLiteral("21 24 71"));
+    QCOMPARE(Writes(target.Model(), since), writes);
     QCOMPARE(RecordBytes(target.Application()->parameters), RecordBytes(filed.param));
     QCOMPARE(RecordBytes(target.Application()->information), RecordBytes(filed.info));
-    QCOMPARE(RecordBytes(target.Board().network), RecordBytes(filed.netconf));
+    if (from == 2) {
+        ExpectNetworkTaken(target.Board().network, filed.netconf, own);
+    } else {
+        QCOMPARE(RecordBytes(target.Board().network), RecordBytes(own));
+        QCOMPARE(ShownResult(*net.run->window), NetworkRefused);
+    }
+    ExpectIdentityShown(*net.run, own);
     QCOMPARE(net.run->Find<QSlider>("horizontalSliderGrYe_3")->value(), 74);
 }
 

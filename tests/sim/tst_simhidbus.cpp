@@ -18,6 +18,7 @@ private slots:
     void enumerationFilters_data();
     void enumerationFilters();
     void openBySerial();
+    void refusedOpen_data();
     void refusedOpen();
     void writeAndNonBlockingRead();
     void readCutsToTheBufferLength();
@@ -127,15 +128,34 @@ void tst_simhidbus::openBySerial()
     QCOMPARE(SimHidBus::Instance().OpenHandles(), 0);
 }
 
+void tst_simhidbus::refusedOpen_data()
+{
+    QTest::addColumn<QString>("reason"); // "" for the knob's default
+    QTest::addColumn<QString>("error");
+    QTest::newRow("no access rights") << ""
+                                      << "Permission denied";
+    QTest::newRow("held by another program") << "Device or resource busy"
+                                             << "Device or resource busy";
+}
+
+// The refusal's reason is what hid_error(NULL) gives after the failed open,
+// as hidapi gives the system's; a good open clears it.
 void tst_simhidbus::refusedOpen()
 {
+    QFETCH(QString, reason);
+    QFETCH(QString, error);
     const int a = Plug(0x0483, 0x0003, "A");
-    SimHidBus::Instance().RefuseOpen(a, 2);
+    if (reason.isEmpty())
+        SimHidBus::Instance().RefuseOpen(a, 2);
+    else
+        SimHidBus::Instance().RefuseOpen(a, 2, reason);
     QCOMPARE(hid_open(0x0483, 0x0003, L"A"), static_cast<hid_device*>(nullptr));
-    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)), QString("Permission denied"));
+    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)), error);
     QCOMPARE(hid_open(0x0483, 0x0003, L"A"), static_cast<hid_device*>(nullptr));
+    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)), error);
     hid_device* dev = hid_open(0x0483, 0x0003, L"A");
     QVERIFY(dev != nullptr);
+    QCOMPARE(QString::fromWCharArray(hid_error(nullptr)), QString("Success"));
     QCOMPARE(QString::fromWCharArray(hid_error(dev)), QString("Success"));
     hid_close(dev);
     QCOMPARE(SimHidBus::Instance().OpenCalls(a), 3);

@@ -26,6 +26,7 @@ private slots:
     void malformedHostReportsAreNoted();
     void replyInPiecesArrivesOverTime();
     void replyBeforeItsAcknowledge();
+    void lostReplyTakesTheLastAcknowledgeWithIt();
     void cutReplyUnplugsTheDevice();
     void plugPowersTheModelUp();
 
@@ -180,6 +181,35 @@ void tst_simhidfrontend::replyBeforeItsAcknowledge()
     QCOMPARE(in[2].left(4), QByteArray::fromHex("02173320"));
     QCOMPARE(in[3], QByteArray::fromHex("02170000") + QByteArray(60, '\0'));
     QCOMPARE(frontEnd->AcknowledgesSent(), 1);
+}
+
+// The device takes the message but its answer never comes back: every
+// packet but the last is acknowledged, then nothing. One message only; the
+// next one of the command is acknowledged and answered.
+void tst_simhidfrontend::lostReplyTakesTheLastAcknowledgeWithIt()
+{
+    SimFault lost;
+    lost.lostReply = true;
+    lost.times = 1;
+    model->SetFault(CmdSetInforMation, lost);
+    const QByteArray info(reinterpret_cast<const char*>(&model->information), 152);
+    const QByteArray acknowledge = HidFrontEnd::Report(CmdSetInforMation, 0x00, QByteArray());
+    Write(dev, HostReport(CmdSetInforMation, 0x31, info.left(60)));
+    QCOMPARE(ReadAll(), QVector<QByteArray>{acknowledge});
+    Write(dev, HostReport(CmdSetInforMation, 0x32, info.mid(60, 60)));
+    QCOMPARE(ReadAll(), QVector<QByteArray>{acknowledge});
+    Write(dev, HostReport(CmdSetInforMation, 0x33, info.mid(120)));
+    QCOMPARE(ReadAll(), QVector<QByteArray>());
+    QCOMPARE(model->ReceivedCommands(), QVector<int>{CmdSetInforMation});
+
+    for (uint8_t k = 1; k <= 3; ++k)
+        Write(dev, HostReport(CmdSetInforMation, uint8_t(0x30 | k), info.mid(60 * (k - 1), 60)));
+    const QVector<QByteArray> in = ReadAll();
+    QCOMPARE(in,
+             (QVector<QByteArray>{acknowledge, acknowledge, acknowledge,
+                                  HidFrontEnd::Report(CmdSetInforMation, 0x11, QByteArray(1, '\0'))}));
+    QCOMPARE(model->ReceivedCount(CmdSetInforMation), 2);
+    QVERIFY(frontEnd->ProtocolErrors().isEmpty());
 }
 
 void tst_simhidfrontend::cutReplyUnplugsTheDevice()

@@ -54,7 +54,6 @@ void tst_connection::connect_data()
     QTest::addColumn<QList<Usb>>("plugged"); // in this order, each settled before the next
     QTest::addColumn<Usb>("routedTo");
     QTest::addColumn<QString>("sequence"); // what routedTo got for the last connect
-    QTest::addColumn<bool>("drains");      // false: a message the device never answers holds the link
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("network");
     QTest::addColumn<bool>("firmware");
@@ -66,24 +65,22 @@ void tst_connection::connect_data()
     const QString app1Text = QStringLiteral("Kavrin: connected [USB - Application]");
     const QString boot2Text = QStringLiteral("Kavrin mkII: connected [USB - Bootloader]");
 
-    QTest::newRow("gen-2 application") << QList<Usb>{Usb::Gen2} << Usb::Gen2 << Gen2App << true << app2Text << true
-                                       << true << true << true << "24000042";
-    QTest::newRow("gen-1 application") << QList<Usb>{Usb::Gen1} << Usb::Gen1 << Gen1App << true << app1Text << false
-                                       << true << true << true << "240017";
-    QTest::newRow("gen-2 bootloader") << QList<Usb>{Usb::Boot2} << Usb::Boot2 << Gen2Boot << true << boot2Text << true
-                                      << true << false << false << "Bootloader";
-    // The supervision ranks the first generation higher, the routing the
-    // second: the gen-1 sequence goes to the gen-2 device, which does not
-    // know live mode and so never releases its link after 81.
-    QTest::newRow("gen-2 app, then gen-1 app")
-        << QList<Usb>{Usb::Gen2, Usb::Gen1} << Usb::Gen2 << "20 23 242 241 50 53 81" << false << app1Text << false
-        << true << true << true << "24000042";
-    QTest::newRow("gen-2 app, then gen-2 bootloader")
-        << QList<Usb>{Usb::Gen2, Usb::Boot2} << Usb::Gen2 << Gen2Boot << true << boot2Text << true << true << false
-        << false << "Bootloader";
-    QTest::newRow("gen-2 bootloader, then gen-2 app")
-        << QList<Usb>{Usb::Boot2, Usb::Gen2} << Usb::Gen2 << Gen2Boot << true << boot2Text << true << true << false
-        << false << "Bootloader";
+    QTest::newRow("gen-2 application") << QList<Usb>{Usb::Gen2} << Usb::Gen2 << Gen2App << app2Text << true << true
+                                       << true << true << "24000042";
+    QTest::newRow("gen-1 application") << QList<Usb>{Usb::Gen1} << Usb::Gen1 << Gen1App << app1Text << false << true
+                                       << true << true << "240017";
+    QTest::newRow("gen-2 bootloader") << QList<Usb>{Usb::Boot2} << Usb::Boot2 << Gen2Boot << boot2Text << true << true
+                                      << false << false << "Bootloader";
+    // With two devices plugged in, the one the connection text names gets
+    // the connect sequence, and only that one.
+    QTest::newRow("gen-2 app, then gen-1 app") << QList<Usb>{Usb::Gen2, Usb::Gen1} << Usb::Gen1 << Gen1App << app1Text
+                                               << false << true << true << true << "240017";
+    QTest::newRow("gen-1 app, then gen-2 app") << QList<Usb>{Usb::Gen1, Usb::Gen2} << Usb::Gen1 << Gen1App << app1Text
+                                               << false << true << true << true << "240017";
+    QTest::newRow("gen-2 app, then gen-2 bootloader") << QList<Usb>{Usb::Gen2, Usb::Boot2} << Usb::Boot2 << Gen2Boot
+                                                      << boot2Text << true << true << false << false << "Bootloader";
+    QTest::newRow("gen-2 bootloader, then gen-2 app") << QList<Usb>{Usb::Boot2, Usb::Gen2} << Usb::Boot2 << Gen2Boot
+                                                      << boot2Text << true << true << false << false << "Bootloader";
 }
 
 void tst_connection::connect()
@@ -91,7 +88,6 @@ void tst_connection::connect()
     QFETCH(QList<Usb>, plugged);
     QFETCH(Usb, routedTo);
     QFETCH(QString, sequence);
-    QFETCH(bool, drains);
     QFETCH(QString, text);
     QFETCH(bool, network);
     QFETCH(bool, firmware);
@@ -113,15 +109,18 @@ void tst_connection::connect()
         bench.Plug(plugged[i]);
         KV_TRY_VERIFY_WITH_TIMEOUT(lamp->isEnabled(), 15000);
         QVERIFY(bench.Drain(probe, plugged[i]));
+        // A first generation connected before put the picker to today.
+        date->setDate(earlier);
+        QVERIFY(bench.Drain(probe, plugged[i]));
     }
     bench.ClearReceived();
     ShowConfigurationPage(run);
+    dateSignals.clear();
 
     bench.Plug(plugged.last());
     KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(), text, 15000);
     KV_TRY_COMPARE_WITH_TIMEOUT(Commands(bench.Model(routedTo)), sequence, 15000);
-    if (drains)
-        QVERIFY(bench.Drain(probe, routedTo));
+    QVERIFY(bench.Drain(probe, routedTo));
     QCOMPARE(Commands(bench.Model(routedTo)), sequence);
     for (Usb other : {Usb::Gen1, Usb::Gen2, Usb::Boot2})
         if (other != routedTo)
@@ -214,7 +213,8 @@ void tst_connection::losingOneOfTwoLinksSendsTheWinnersSequenceAgain()
     bench.Plug(Usb::Boot2);
     KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QLabel>("labelConnectText")->text(),
                                 QStringLiteral("Kavrin mkII: connected [USB - Bootloader]"), 15000);
-    QVERIFY(bench.Drain(probe, Usb::Gen2));
+    QVERIFY(bench.Drain(probe, Usb::Boot2));
+    QCOMPARE(Commands(bench.Boot2()), Gen2Boot);
     QVERIFY(!run.Find<QGroupBox>("groupBoxDisplay_1")->isEnabled());
     bench.ClearReceived();
     ShowConfigurationPage(run);

@@ -99,10 +99,8 @@ bool DrainAt(MainWindowProbe& probe, const EchoDevice& device)
 } // namespace
 
 // Where an outgoing message goes with each combination of USB links up,
-// and when the polling tick asks for live values. The TCP link comes first
-// in the routing order and the gen-1 bootloader client, where messages are
-// dropped without a word, sits between the gen-2 bootloader and nothing;
-// neither is owned by the window yet, so their rows wait for them.
+// and when the polling tick asks for live values: to the link of the
+// connection kind, the device the connection text names, and nowhere else.
 class tst_routing : public QObject {
     Q_OBJECT
 
@@ -127,14 +125,15 @@ void tst_routing::route_data()
                                        << "2";
     QTest::newRow("gen-2 bootloader") << "B"
                                       << "B";
+    // With two devices up, the one the connection kind names.
     QTest::newRow("both applications") << "12"
-                                       << "2";
+                                       << "1";
     QTest::newRow("gen-1 application and gen-2 bootloader") << "1B"
-                                                            << "1";
+                                                            << "B";
     QTest::newRow("gen-2 application and bootloader") << "2B"
-                                                      << "2";
+                                                      << "B";
     QTest::newRow("all three") << "12B"
-                               << "2";
+                               << "B";
 }
 
 void tst_routing::route()
@@ -163,20 +162,29 @@ void tst_routing::polling_data()
 {
     QTest::addColumn<QString>("plugged");
     QTest::addColumn<bool>("livePage");
-    QTest::addColumn<QString>("asked"); // who was asked for live values, "" for nobody
+    QTest::addColumn<QString>("routed"); // the device the window talks to
+    QTest::addColumn<QString>("asked");  // who was asked for live values, "" for nobody
 
-    QTest::newRow("gen-2 application, live page") << "2" << true << "2";
-    QTest::newRow("gen-2 application, other page") << "2" << false << "";
+    QTest::newRow("gen-2 application, live page") << "2" << true << "2"
+                                                  << "2";
+    QTest::newRow("gen-2 application, other page") << "2" << false << "2"
+                                                   << "";
     // The first generation streams by itself once live mode is on.
-    QTest::newRow("gen-1 application, live page") << "1" << true << "";
-    QTest::newRow("gen-2 bootloader, live page") << "B" << true << "";
-    QTest::newRow("both applications, live page") << "12" << true << "2";
+    QTest::newRow("gen-1 application, live page") << "1" << true << "1"
+                                                  << "";
+    QTest::newRow("gen-2 bootloader, live page") << "B" << true << "B"
+                                                 << "";
+    // The window talks to the first generation; the second is not polled
+    // beside it.
+    QTest::newRow("both applications, live page") << "12" << true << "1"
+                                                  << "";
 }
 
 void tst_routing::polling()
 {
     QFETCH(QString, plugged);
     QFETCH(bool, livePage);
+    QFETCH(QString, routed);
     QFETCH(QString, asked);
 
     WindowFixture run;
@@ -184,8 +192,8 @@ void tst_routing::polling()
     probe.TakeOverTicks();
     EchoBench bench(plugged);
     KV_TRY_COMPARE_WITH_TIMEOUT(SimHidBus::Instance().OpenHandles(), bench.Count(), 15000);
-    EchoDevice* routed = bench.Device(plugged.contains(QLatin1Char('2')) ? QLatin1Char('2') : plugged.at(0));
-    QVERIFY(DrainAt(probe, *routed));
+    EchoDevice* device = bench.Device(routed.at(0));
+    QVERIFY(DrainAt(probe, *device));
     QVERIFY(run.Call("ShowPageMenuControl", Q_ARG(int, livePage ? 0 : 1)));
     bench.ClearReceived();
     LogCapture log;
@@ -194,9 +202,9 @@ void tst_routing::polling()
     // Without a TCP link its tick asks nobody.
     probe.PollingTickTcp();
 
-    QVERIFY(DrainAt(probe, *routed));
+    QVERIFY(DrainAt(probe, *device));
     QCOMPARE(bench.Got(CmdGetLiveValues, QByteArray()), Only(asked));
-    QCOMPARE(Commands(routed->model), asked.isEmpty() ? QString() : QStringLiteral("80"));
+    QCOMPARE(Commands(device->model), asked.isEmpty() ? QString() : QStringLiteral("80"));
     QCOMPARE(log.Count(QStringLiteral("StoreMsgInTxBuff-> no device connected")), 0);
 }
 

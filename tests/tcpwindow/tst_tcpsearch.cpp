@@ -8,6 +8,7 @@
 
 #include "link/Commands.h"
 #include "tests/support/DiscoveryNet.h"
+#include "tests/support/EditBench.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/NetWindow.h"
 
@@ -45,6 +46,8 @@ private slots:
     void twoDevicesFillTheDialog_data();
     void twoDevicesFillTheDialog();
     void refusedConnectionShowsTheError();
+    void searchButtonAfterCancel();
+    void searchButtonAfterARefusedConnect();
     void finishedSearchWhileTheLinkIsBusy_data();
     void finishedSearchWhileTheLinkIsBusy();
     void closingTheWindowStartsNoSearch();
@@ -159,6 +162,70 @@ void tst_tcpsearch::refusedConnectionShowsTheError()
     QVERIFY(!net.Searching());
     QCOMPARE(responder.RequestsAnswered(), 1);
     QCOMPARE(net.ConnectText(), before);
+}
+
+// The device the window was connected to is gone (a reboot, a cable), so
+// the window shows no device and its network group is disabled; the search
+// that follows finds two others, and the user cancels the list. Nothing
+// searches by itself then; the search button does, and finds the device
+// that is left.
+void tst_tcpsearch::searchButtonAfterCancel()
+{
+    NetWindow net;
+    SimNetDevice& first = net.Add();
+    net.Open();
+    QVERIFY(net.Settled(first));
+    net.Add();
+    SimNetDevice& left = net.Add();
+    net.devices.front().reset();
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin disconnected"), Patience);
+    // The dialog also comes up with the lost connection's error; the list
+    // is there once the search has ended.
+    KV_TRY_VERIFY_WITH_TIMEOUT(net.Search().isVisible() && !net.Searching() && net.Search().DevicesFound() == 2,
+                               Patience);
+    QTest::mouseClick(net.Search().findChild<QPushButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+    QVERIFY(!net.Search().isVisible());
+    QVERIFY(!net.Searching());
+    QVERIFY(!net.Tcp().Connected() && !net.Tcp().Connecting());
+
+    net.devices[1].reset();
+    const int answered = left.Responder().RequestsAnswered();
+    Click(*net.run, "pushButtonSearchDevice");
+    QVERIFY(net.Searching());
+    KV_TRY_VERIFY_WITH_TIMEOUT(left.Responder().RequestsAnswered() > answered, Patience);
+    QVERIFY(net.Settled(left));
+    QVERIFY(!net.Search().isVisible());
+}
+
+// The device the window was connected to restarts; the search finds it
+// while it does not take connections yet, and the connect is refused. Once
+// it listens, the search button finds it and the window connects again.
+void tst_tcpsearch::searchButtonAfterARefusedConnect()
+{
+    NetWindow net;
+    SimNetDevice& before = net.Add();
+    net.Open();
+    QVERIFY(net.Settled(before));
+    auto responder = std::make_unique<SimDiscoveryResponder>();
+    responder->SetReply(DiscoveryNet::Mac(7), QStringLiteral("Kavrin_mkII"));
+    const QHostAddress address = AddressWithoutDevice();
+    QVERIFY2(responder->Listen(address, net.port), qPrintable(responder->ErrorString()));
+    net.devices.front().reset();
+    KV_TRY_COMPARE_WITH_TIMEOUT(net.Search().findChild<QLabel*>(QStringLiteral("labelInfo"))->text(),
+                                QStringLiteral("Error: Connection refused"), Patience);
+    QVERIFY(net.Search().isVisible());
+    QCOMPARE(net.ConnectText(), QStringLiteral("Kavrin disconnected"));
+    QTest::mouseClick(net.Search().findChild<QPushButton*>(QStringLiteral("pushButtonCancel")), Qt::LeftButton);
+    QVERIFY(!net.Searching());
+
+    responder.reset();
+    SimNetDevice device(SimNetDevice::Firmware::Application, SimNetDevice::Numbered(7));
+    QVERIFY2(device.Start(address, SimTcpServer::DevicePort, net.port), qPrintable(device.ErrorString()));
+    QSignalSpy reached(&device.Tcp(), &SimTcpServer::ClientConnected);
+    Click(*net.run, "pushButtonSearchDevice");
+    QVERIFY(net.Searching());
+    QVERIFY(net.Settled(device));
+    QCOMPARE(reached.count(), 1);
 }
 
 void tst_tcpsearch::finishedSearchWhileTheLinkIsBusy_data()

@@ -145,7 +145,8 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
     bool groupsHeldWhileShown = false;
     w.dialogs.whileShown = [&] {
         runningWhileShown = w.probe.Updater().IsUpdateRunning();
-        groupsHeldWhileShown = !w.GroupsEnabled() && !w.Find<QGroupBox>("groupBoxNetwork")->isEnabled();
+        groupsHeldWhileShown = !w.GroupsEnabled() && !w.Find<QGroupBox>("groupBoxNetwork")->isEnabled()
+            && !w.Find<QPushButton>("pushButtonSearchDevice")->isEnabled();
     };
     w.Update();
     KV_TRY_COMPARE_WITH_TIMEOUT(device.Application().ReceivedCount(CmdStartBootloader), 1, 10000);
@@ -170,6 +171,7 @@ void tst_updatewindow::usbApplicationIsUpdatedEndToEnd()
     QCOMPARE(device.Application().applicationInfo.version, uint16_t(0x0309));
     QVERIFY(!w.probe.Updater().IsUpdateRunning());
     QVERIFY(w.GroupsEnabled());
+    QVERIFY(w.Find<QPushButton>("pushButtonSearchDevice")->isEnabled());
     const QVector<int> shown = Changes(progress);
     QVERIFY2(shown.indexOf(25) >= 0 && shown.indexOf(25) < shown.indexOf(50) && shown.indexOf(50) < shown.indexOf(75)
                  && shown.indexOf(75) < shown.indexOf(100),
