@@ -41,6 +41,15 @@ bool cFwUpdater::Refuse(const QString& reason)
     return ImagePatch::Refuse(image, refusal, reason);
 }
 
+bool cFwUpdater::RefuseWithBox(const char* logLine)
+{
+    qDebug() << logLine;
+    refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
+    emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
+    image.setFileOpened(false);
+    return false;
+}
+
 bool cFwUpdater::OpenFile(const QString& fileName)
 {
     checksum = 0;
@@ -69,15 +78,14 @@ bool cFwUpdater::OpenFile(const QString& fileName)
         qDebug().noquote() << Rule('-');
 
         const uint32_t last = start + uint32_t(segment.data.size()) - 1;
-        if (bootloaderAddress <= last) {
-            qDebug() << "Error: insufficient application flash memory in cpu!";
-            refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
-            emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
-            image.setFileOpened(false);
-            return false;
-        }
-        if (bootloaderAddress - start > cIntelHex::MaxImageBytes)
+        if (bootloaderAddress <= last)
+            return RefuseWithBox("Error: insufficient application flash memory in cpu!");
+        if (start < FlashStart || bootloaderAddress - start > cIntelHex::MaxImageBytes)
             return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
+        // What is sent reaches up to the bootloader; it is staged in one slot
+        // of the serial flash, and a larger image would run into the next.
+        if (bootloaderAddress - start > SlotDistance)
+            return RefuseWithBox("Error: the image is larger than one slot of the serial flash!");
         if ((bootloaderAddress - start) % PageSize != 0)
             return Refuse(tr("the image does not fill whole pages below the bootloader"));
         // Also when the pages end at the bootloader: the block is where the

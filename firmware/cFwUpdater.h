@@ -99,6 +99,7 @@ signals:
 
 private:
     bool Refuse(const QString& reason);
+    bool RefuseWithBox(const char* logLine);
     void WriteImageFile();
     void SendPage();
     static QString RetryText(const QString& fault);
