@@ -165,6 +165,7 @@ void cFwUpdater::SendPage()
     const int chunk = image.NextPage(address, bytes);
     if (chunk != int(PageSize)) {
         qDebug().noquote() << " Bytes to write this page  : " + QString::number(chunk);
+        awaiting = Awaiting::Nothing;
         return;
     }
     PutU32(pageHeader, flashAddress);
@@ -172,6 +173,10 @@ void cFwUpdater::SendPage()
     PutU32(pageHeader + 8, pageIndex);
     PutU32(pageHeader + 12, imageNo);
     std::memcpy(pageHeader + HeaderBytes, bytes, FirstPacketBytes);
+    // The link sends the nine one by one, each after the reply to the one
+    // before, so their statuses come back in this order.
+    awaiting = Awaiting::PacketStatus;
+    nextPacket = 0;
     emit SendFwPacket(cmdFwDataPacket0, pageHeader, int(sizeof pageHeader), true);
     for (int k = 0; k < 8; ++k) {
         std::memcpy(packetBuffer, bytes + FirstPacketBytes + PacketBytes * k, PacketBytes);
@@ -179,24 +184,32 @@ void cFwUpdater::SendPage()
     }
 }
 
-void cFwUpdater::SendNextPage()
+FwReplyAction cFwUpdater::SendNextPage()
 {
+    FwReplyAction action;
     ++pageIndex;
     const uint32_t progress = std::min<uint32_t>(totalPages == 0 ? 100 : pageIndex * 100 / totalPages, 100);
     qDebug().noquote() << "percentage: " + QString::number(progress);
     emit setProgressBar(int(progress));
     if (pageIndex < totalPages) {
         SendPage();
-        return;
+        return action;
     }
     qDebug().noquote() << "spi update done, number of errors: " + QString::number(errorCount);
     emit SendFwPacket(imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2, nullptr, 0, true);
     if (errorCount != 0) {
-        running = false;
-        emit UpdateFinished(errorCount);
-        return;
+        // A slot with faulty pages is neither verified nor programmed; the
+        // device stays in its bootloader for another try.
+        FinishUpdate();
+        action.boxShown = true;
+        action.box = FwMessage{
+            FwMessage::Icon::Critical, tr("Update finised"),
+            RetryText(tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected"))};
+        return action;
     }
+    awaiting = Awaiting::Checksum;
     emit SendFwPacket(cmdFwCheckSum, nullptr, 0, false);
+    return action;
 }
 
 void cFwUpdater::CountError()
@@ -210,15 +223,31 @@ void cFwUpdater::FinishUpdate()
     if (!running)
         return;
     running = false;
+    awaiting = Awaiting::Nothing;
     emit UpdateFinished(errorCount);
 }
 
-void cFwUpdater::LinkLost()
+FwReplyAction cFwUpdater::LinkLost()
 {
+    FwReplyAction action;
     if (!running)
-        return;
+        return action;
     qDebug().noquote() << "update ended, the link was lost; errors: " + QString::number(errorCount);
+    // Once the programming has answered, its own box tells the outcome.
+    if (awaiting == Awaiting::Answered) {
+        FinishUpdate();
+        return action;
+    }
+    return EndOnFault(tr("Update failed, unknown fault detected"));
+}
+
+FwReplyAction cFwUpdater::EndOnFault(const QString& fault)
+{
     FinishUpdate();
+    FwReplyAction action;
+    action.boxShown = true;
+    action.box = FwMessage{FwMessage::Icon::Critical, tr("Update finised"), RetryText(fault)};
+    return action;
 }
 
 QString cFwUpdater::RetryText(const QString& fault)
@@ -227,86 +256,116 @@ QString cFwUpdater::RetryText(const QString& fault)
         + tr("Do not switch off power during update");
 }
 
-FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
+void cFwUpdater::TakeBootloaderAddress(const uint8_t* data, uint size)
+{
+    if (size != 4)
+        return;
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = value << 8 | data[i];
+    qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : 0x" + Hex(value);
+    const uint32_t offset = (value | FlashStart) - FlashStart;
+    // An address outside the flash would let an image of any size pass
+    // as fitting; without one every image is refused.
+    if (offset == 0 || offset > cIntelHex::MaxImageBytes) {
+        qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : outside the flash, not taken";
+        bootloaderAddress = 0;
+        return;
+    }
+    setBootloaderAddress(value);
+}
+
+FwReplyAction cFwUpdater::TakeSlotInfo(uint cmd, const uint8_t* data, uint size)
 {
     FwReplyAction action;
-    switch (cmd) {
-    case cmdFwGetBLDaddr: {
-        if (size != 4)
-            return action;
-        uint32_t value = 0;
-        for (int i = 3; i >= 0; --i)
-            value = value << 8 | data[i];
-        qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : 0x" + Hex(value);
-        const uint32_t offset = (value | FlashStart) - FlashStart;
-        // An address outside the flash would let an image of any size pass
-        // as fitting; without one every image is refused.
-        if (offset == 0 || offset > cIntelHex::MaxImageBytes) {
-            qDebug().noquote() << "ProcessMsg->cmdFwGetBLDaddr : outside the flash, not taken";
-            bootloaderAddress = 0;
-            return action;
-        }
-        setBootloaderAddress(value);
-        return action;
+    const QString text = FormatFirmwareInfo(data, size);
+    if (cmd == cmdINFO_IMG1) {
+        qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
+    } else {
+        qDebug().noquote() << "ProcessMsg->cmdINFO_IMG2    : " + text;
+        action.flashInfoShown = true;
+        action.flashInfo = text;
     }
-    case cmdINFO_IMG1:
-    case cmdINFO_IMG2: {
-        const QString text = FormatFirmwareInfo(data, size);
-        if (cmd == cmdINFO_IMG1) {
-            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
-        } else {
-            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG2    : " + text;
-            action.flashInfoShown = true;
-            action.flashInfo = text;
-        }
-        return action;
-    }
-    default:
-        break;
-    }
+    return action;
+}
 
+bool cFwUpdater::Awaited(uint cmd, Awaiting step, bool due)
+{
     if (!running) {
         qDebug("ProcessMsg-> update reply %u while no update runs, ignored", cmd);
-        return action;
+        return false;
     }
-    if (cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8) {
-        if (size != 1)
-            return action;
-        if (data[0] != 0) {
-            qDebug("cmdFwDataPacket%u fault", cmd - cmdFwDataPacket0);
-            CountError();
-        }
-        if (cmd == cmdFwDataPacket8)
-            SendNextPage();
-        return action;
+    if (awaiting != step || !due) {
+        qDebug("ProcessMsg-> update reply %u not awaited, ignored", cmd);
+        return false;
     }
-    if (cmd != cmdFwCheckSum && cmd != cmdFwProgramStmFlash)
-        return action;
-    // A status is one byte; anything else is no answer.
+    return true;
+}
+
+FwReplyAction cFwUpdater::TakePacketStatus(uint cmd, const uint8_t* data, uint size)
+{
+    const int packet = int(cmd) - cmdFwDataPacket0;
+    if (packet < 0 || packet > 8 || !Awaited(cmd, Awaiting::PacketStatus, packet == nextPacket))
+        return {};
+    // Any other size is no status: the packet is still waited for.
     if (size != 1) {
-        qDebug("ProcessMsg-> update reply %u: invalid length received: %u", cmd, size);
+        qDebug("ProcessMsg-> cmdFwDataPacket%d: invalid length received: %u", packet, size);
+        return {};
+    }
+    if (data[0] != 0) {
+        qDebug("cmdFwDataPacket%d fault", packet);
+        CountError();
+    }
+    if (++nextPacket < 9)
+        return {};
+    return SendNextPage();
+}
+
+FwReplyAction cFwUpdater::TakeChecksum(const uint8_t* data, uint size)
+{
+    FwReplyAction action;
+    if (!Awaited(cmdFwCheckSum, Awaiting::Checksum, true))
         return action;
+    // The answer that was waited for, but no status: the update cannot go on.
+    if (size != 1) {
+        qDebug("ProcessMsg-> cmdFwCheckSum: invalid length received: %u", size);
+        CountError();
+        return EndOnFault(tr("Update failed, unknown fault detected"));
     }
     const uint8_t status = data[0];
-    if (cmd == cmdFwCheckSum) {
-        qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
-        if (status == 0) {
-            action.program = true;
-            return action;
-        }
-        qDebug("ProcessMsg->cmdFwCheckSum fault");
-        CountError();
-        FinishUpdate();
-        action.boxShown = true;
-        action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
-                               RetryText(tr("Update failed, checksum fault detected"))};
+    qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
+    if (status == 0) {
+        awaiting = Awaiting::Program;
+        action.program = true;
         return action;
     }
+    qDebug("ProcessMsg->cmdFwCheckSum fault");
+    CountError();
+    FinishUpdate();
+    action.boxShown = true;
+    action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
+                           RetryText(tr("Update failed, checksum fault detected"))};
+    return action;
+}
 
-    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
+FwReplyAction cFwUpdater::TakeProgram(const uint8_t* data, uint size)
+{
+    FwReplyAction action;
+    if (!Awaited(cmdFwProgramStmFlash, Awaiting::Program, true))
+        return action;
+    awaiting = Awaiting::Answered;
     action.boxShown = true;
     action.finishAfterBox = true;
     action.box.title = tr("Update finised");
+    action.box.icon = FwMessage::Icon::Critical;
+    if (size != 1) {
+        qDebug("ProcessMsg-> cmdFwProgramStmFlash: invalid length received: %u", size);
+        CountError();
+        action.box.text = RetryText(tr("Update failed, unknown fault detected"));
+        return action;
+    }
+    const uint8_t status = data[0];
+    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
     if (status == 0) {
         action.box.icon = FwMessage::Icon::Warning;
         action.box.text = tr("Update succesfull, new application is started") + QStringLiteral("....");
@@ -315,7 +374,6 @@ FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
     }
     qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash fault: 0x" + Hex(status);
     CountError();
-    action.box.icon = FwMessage::Icon::Critical;
     switch (status) {
     case 1:
         action.box.text = RetryText(tr("Update failed, checksum fault detected"));

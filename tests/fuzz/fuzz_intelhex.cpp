@@ -104,7 +104,7 @@ void Gen2(Engines& e, uint32_t address)
     cFwUpdater& u = e.gen2;
     uint8_t reply[4];
     std::memcpy(reply, &address, sizeof reply);
-    u.TakeReply(cmdFwGetBLDaddr, reply, sizeof reply);
+    u.TakeBootloaderAddress(reply, sizeof reply);
     if (!u.OpenFile(e.path)) {
         CheckRefused(u.Image(), u.RefusalText());
         return;
