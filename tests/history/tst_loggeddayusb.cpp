@@ -469,10 +469,46 @@ void tst_loggeddayusb::printOnePage()
     QSoundPressureGraph* graph = Graph(h.run);
     graph->resize(1000, 500);
     QVERIFY(!graph->legend->visible());
+    graph->replot();
+    const QRect screenPlot = graph->axisRect()->outerRect();
 
+    // How the graph is laid out for each drawing: the page shows the legend
+    // of every series, whole, inside the drawing and clear of the plot.
+    struct Layout {
+        QRect viewport, legend, plot;
+        QSize legendNeeds;
+        int items;
+    };
+    QVector<Layout> layouts;
+    const QMetaObject::Connection laidOut = connect(graph, &QCustomPlot::afterLayout, this, [&] {
+        if (!graph->legend->visible())
+            return;
+        int items = 0;
+        for (int i = 0; i < graph->legend->itemCount(); ++i)
+            items += graph->legend->item(i) != nullptr ? 1 : 0;
+        layouts.append({graph->viewport(), graph->legend->outerRect(), graph->axisRect()->outerRect(),
+                        graph->legend->minimumOuterSizeHint(), items});
+    });
     Click(h.run, "pushButtonPrintGraph");
+    disconnect(laidOut);
     QCOMPARE(h.answers.prints, 1);
+    QCOMPARE(layouts.size(), 1);
+    const Layout& printed = layouts[0];
+    QCOMPARE(printed.viewport, QRect(0, 0, 1000, 500));
+    QCOMPARE(printed.items, QSoundPressureGraph::SeriesCount);
+    QVERIFY2(printed.viewport.contains(printed.legend),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(printed.legend.x())
+                            .arg(printed.legend.y())
+                            .arg(printed.legend.width())
+                            .arg(printed.legend.height())));
+    QVERIFY(printed.legend.width() >= printed.legendNeeds.width());
+    QVERIFY(printed.legend.height() >= printed.legendNeeds.height());
+    QVERIFY(!printed.legend.intersects(printed.plot));
+    QVERIFY(printed.plot.height() > 250);
+    // The screen is as it was: no legend, the plot where it was.
     QVERIFY(!graph->legend->visible());
+    QCOMPARE(graph->axisRect()->outerRect(), screenPlot);
     QFile file(h.answers.pdfPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
