@@ -38,6 +38,7 @@ class TimeSlotTimeEdit;
 class UdpBroadcast;
 class cTcpLineEdit;
 struct FwMessage;
+struct FwReplyAction;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -253,6 +254,7 @@ private:
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
+    void ApplyUpdateAction(const FwReplyAction& action);
     // A lost or changed link ends a second-generation update it carried.
     void EndUpdateOnLinkChange(ConnectionKind kind);
     // The update's hand-overs (app/MainWindowFirmwareSlots.cpp): a prepared

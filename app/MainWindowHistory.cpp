@@ -80,7 +80,7 @@ void MainWindow::on_pushButtonPrintGraph_clicked()
 }
 
 // One A4 landscape page whatever the dialog chose: the graph as large as the
-// page takes it, with the legend that the screen never shows.
+// page takes it, with the legend that the screen never shows below it.
 void MainWindow::renderPlot(QPrinter* printer)
 {
     printer->setPageSize(QPageSize(QPageSize::A4));
@@ -101,9 +101,7 @@ void MainWindow::renderPlot(QPrinter* printer)
     const double scale = LoggedDay::PrintScale(page.width(), page.height(), w, h);
     if (scale > 0.0) {
         painter.scale(scale, scale);
-        plot->legend->setVisible(true);
-        plot->toPainter(&painter, w, h);
-        plot->legend->setVisible(false);
+        plot->PrintTo(&painter, w, h);
     }
     painter.end();
 }

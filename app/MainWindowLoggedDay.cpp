@@ -172,16 +172,17 @@ void MainWindow::TakeGraphSamples(const uint8_t* data, uint size)
     ui->pushButtonExportGraph->setEnabled(true);
 }
 
+// The count says how much will follow, not that it came, so export waits
+// for the first hour block that is stored; an error code says that no day
+// follows, so none is waited for.
 void MainWindow::TakeSampleFileReply(uint cmd, const uint8_t* data, uint size)
 {
-    const bool today = cmd == CmdGetSampleToDay;
-    const char* name = today ? "CmdGetSampleToDay" : "CmdGetSampleFile";
+    const char* name = cmd == CmdGetSampleToDay ? "CmdGetSampleToDay" : "CmdGetSampleFile";
     if (size == sizeof(uint32_t)) {
         qDebug("ProcessMsg-> %s: number of bytes read: %u", name, Word(data));
-        if (today)
-            ui->pushButtonExportGraph->setEnabled(true);
     } else if (size == 1) {
         qDebug("ProcessMsg-> %s: error code: %u", name, unsigned(data[0]));
+        Download.TakeNoDay(ReplyLink());
     } else {
         qDebug("ProcessMsg-> %s: invalid length received: %u", name, size);
     }

@@ -41,6 +41,15 @@ bool cFwUpdater::Refuse(const QString& reason)
     return ImagePatch::Refuse(image, refusal, reason);
 }
 
+bool cFwUpdater::RefuseWithBox(const char* logLine)
+{
+    qDebug() << logLine;
+    refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
+    emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
+    image.setFileOpened(false);
+    return false;
+}
+
 bool cFwUpdater::OpenFile(const QString& fileName)
 {
     checksum = 0;
@@ -82,15 +91,14 @@ bool cFwUpdater::PrepareImage(const QString& fileName)
 // whose address the device gave.
 bool cFwUpdater::FitsBelowBootloader(uint32_t start, uint32_t last)
 {
-    if (bootloaderAddress <= last) {
-        qDebug() << "Error: insufficient application flash memory in cpu!";
-        refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
-        emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
-        image.setFileOpened(false);
-        return false;
-    }
-    if (bootloaderAddress - start > cIntelHex::MaxImageBytes)
+    if (bootloaderAddress <= last)
+        return RefuseWithBox("Error: insufficient application flash memory in cpu!");
+    if (start < FlashStart || bootloaderAddress - start > cIntelHex::MaxImageBytes)
         return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
+    // What is sent reaches up to the bootloader; it is staged in one slot
+    // of the serial flash, and a larger image would run into the next.
+    if (bootloaderAddress - start > SlotDistance)
+        return RefuseWithBox("Error: the image is larger than one slot of the serial flash!");
     if ((bootloaderAddress - start) % PageSize != 0)
         return Refuse(tr("the image does not fill whole pages below the bootloader"));
     return true;
@@ -171,6 +179,7 @@ void cFwUpdater::SendPage()
     const int chunk = image.NextPage(address, bytes);
     if (chunk != int(PageSize)) {
         qDebug().noquote() << " Bytes to write this page  : " + QString::number(chunk);
+        awaiting = Awaiting::Nothing;
         return;
     }
     PutU32(pageHeader, flashAddress);
@@ -178,6 +187,10 @@ void cFwUpdater::SendPage()
     PutU32(pageHeader + 8, pageIndex);
     PutU32(pageHeader + 12, imageNo);
     std::memcpy(pageHeader + HeaderBytes, bytes, FirstPacketBytes);
+    // The link sends the nine one by one, each after the reply to the one
+    // before, so their statuses come back in this order.
+    awaiting = Awaiting::PacketStatus;
+    nextPacket = 0;
     emit SendFwPacket(cmdFwDataPacket0, pageHeader, int(sizeof pageHeader), true);
     for (int k = 0; k < 8; ++k) {
         std::memcpy(packetBuffer, bytes + FirstPacketBytes + PacketBytes * k, PacketBytes);
@@ -185,24 +198,32 @@ void cFwUpdater::SendPage()
     }
 }
 
-void cFwUpdater::SendNextPage()
+FwReplyAction cFwUpdater::SendNextPage()
 {
+    FwReplyAction action;
     ++pageIndex;
     const uint32_t progress = std::min<uint32_t>(totalPages == 0 ? 100 : pageIndex * 100 / totalPages, 100);
     qDebug().noquote() << "percentage: " + QString::number(progress);
     emit setProgressBar(int(progress));
     if (pageIndex < totalPages) {
         SendPage();
-        return;
+        return action;
     }
     qDebug().noquote() << "spi update done, number of errors: " + QString::number(errorCount);
     emit SendFwPacket(imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2, nullptr, 0, true);
     if (errorCount != 0) {
-        running = false;
-        emit UpdateFinished(errorCount);
-        return;
+        // A slot with faulty pages is neither verified nor programmed; the
+        // device stays in its bootloader for another try.
+        FinishUpdate();
+        action.boxShown = true;
+        action.box = FwMessage{
+            FwMessage::Icon::Critical, tr("Update finised"),
+            RetryText(tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected"))};
+        return action;
     }
+    awaiting = Awaiting::Checksum;
     emit SendFwPacket(cmdFwCheckSum, nullptr, 0, false);
+    return action;
 }
 
 void cFwUpdater::CountError()
@@ -216,69 +237,37 @@ void cFwUpdater::FinishUpdate()
     if (!running)
         return;
     running = false;
+    awaiting = Awaiting::Nothing;
     emit UpdateFinished(errorCount);
 }
 
-void cFwUpdater::LinkLost()
+FwReplyAction cFwUpdater::LinkLost()
 {
+    FwReplyAction action;
     if (!running)
-        return;
+        return action;
     qDebug().noquote() << "update ended, the link was lost; errors: " + QString::number(errorCount);
+    // Once the programming has answered, its own box tells the outcome.
+    if (awaiting == Awaiting::Answered) {
+        FinishUpdate();
+        return action;
+    }
+    return EndOnFault(tr("Update failed, unknown fault detected"));
+}
+
+FwReplyAction cFwUpdater::EndOnFault(const QString& fault)
+{
     FinishUpdate();
+    FwReplyAction action;
+    action.boxShown = true;
+    action.box = FwMessage{FwMessage::Icon::Critical, tr("Update finised"), RetryText(fault)};
+    return action;
 }
 
 QString cFwUpdater::RetryText(const QString& fault)
 {
     return fault + QStringLiteral(". ") + tr("Try again please") + QStringLiteral("..\n")
         + tr("Do not switch off power during update");
-}
-
-FwReplyAction cFwUpdater::TakeReply(uint cmd, const uint8_t* data, uint size)
-{
-    FwReplyAction action;
-    switch (cmd) {
-    case cmdFwGetBLDaddr:
-        TakeBootloaderAddress(data, size);
-        return action;
-    case cmdINFO_IMG1:
-    case cmdINFO_IMG2: {
-        const QString text = FormatFirmwareInfo(data, size);
-        if (cmd == cmdINFO_IMG1) {
-            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
-        } else {
-            qDebug().noquote() << "ProcessMsg->cmdINFO_IMG2    : " + text;
-            action.flashInfoShown = true;
-            action.flashInfo = text;
-        }
-        return action;
-    }
-    default:
-        break;
-    }
-
-    if (!running) {
-        qDebug("ProcessMsg-> update reply %u while no update runs, ignored", cmd);
-        return action;
-    }
-    if (cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8) {
-        if (size != 1)
-            return action;
-        if (data[0] != 0) {
-            qDebug("cmdFwDataPacket%u fault", cmd - cmdFwDataPacket0);
-            CountError();
-        }
-        if (cmd == cmdFwDataPacket8)
-            SendNextPage();
-        return action;
-    }
-    if (cmd != cmdFwCheckSum && cmd != cmdFwProgramStmFlash)
-        return action;
-    // A status is one byte; anything else is no answer.
-    if (size != 1) {
-        qDebug("ProcessMsg-> update reply %u: invalid length received: %u", cmd, size);
-        return action;
-    }
-    return cmd == cmdFwCheckSum ? CheckSumResult(data[0]) : ProgramResult(data[0]);
 }
 
 void cFwUpdater::TakeBootloaderAddress(const uint8_t* data, uint size)
@@ -300,11 +289,67 @@ void cFwUpdater::TakeBootloaderAddress(const uint8_t* data, uint size)
     setBootloaderAddress(value);
 }
 
-FwReplyAction cFwUpdater::CheckSumResult(uint8_t status)
+FwReplyAction cFwUpdater::TakeSlotInfo(uint cmd, const uint8_t* data, uint size)
 {
     FwReplyAction action;
+    const QString text = FormatFirmwareInfo(data, size);
+    if (cmd == cmdINFO_IMG1) {
+        qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
+    } else {
+        qDebug().noquote() << "ProcessMsg->cmdINFO_IMG2    : " + text;
+        action.flashInfoShown = true;
+        action.flashInfo = text;
+    }
+    return action;
+}
+
+bool cFwUpdater::Awaited(uint cmd, Awaiting step, bool due)
+{
+    if (!running) {
+        qDebug("ProcessMsg-> update reply %u while no update runs, ignored", cmd);
+        return false;
+    }
+    if (awaiting != step || !due) {
+        qDebug("ProcessMsg-> update reply %u not awaited, ignored", cmd);
+        return false;
+    }
+    return true;
+}
+
+FwReplyAction cFwUpdater::TakePacketStatus(uint cmd, const uint8_t* data, uint size)
+{
+    const int packet = int(cmd) - cmdFwDataPacket0;
+    if (packet < 0 || packet > 8 || !Awaited(cmd, Awaiting::PacketStatus, packet == nextPacket))
+        return {};
+    // Any other size is no status: the packet is still waited for.
+    if (size != 1) {
+        qDebug("ProcessMsg-> cmdFwDataPacket%d: invalid length received: %u", packet, size);
+        return {};
+    }
+    if (data[0] != 0) {
+        qDebug("cmdFwDataPacket%d fault", packet);
+        CountError();
+    }
+    if (++nextPacket < 9)
+        return {};
+    return SendNextPage();
+}
+
+FwReplyAction cFwUpdater::TakeChecksum(const uint8_t* data, uint size)
+{
+    FwReplyAction action;
+    if (!Awaited(cmdFwCheckSum, Awaiting::Checksum, true))
+        return action;
+    // The answer that was waited for, but no status: the update cannot go on.
+    if (size != 1) {
+        qDebug("ProcessMsg-> cmdFwCheckSum: invalid length received: %u", size);
+        CountError();
+        return EndOnFault(tr("Update failed, unknown fault detected"));
+    }
+    const uint8_t status = data[0];
     qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
     if (status == 0) {
+        awaiting = Awaiting::Program;
         action.program = true;
         return action;
     }
@@ -317,13 +362,24 @@ FwReplyAction cFwUpdater::CheckSumResult(uint8_t status)
     return action;
 }
 
-FwReplyAction cFwUpdater::ProgramResult(uint8_t status)
+FwReplyAction cFwUpdater::TakeProgram(const uint8_t* data, uint size)
 {
     FwReplyAction action;
-    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
+    if (!Awaited(cmdFwProgramStmFlash, Awaiting::Program, true))
+        return action;
+    awaiting = Awaiting::Answered;
     action.boxShown = true;
     action.finishAfterBox = true;
     action.box.title = tr("Update finised");
+    action.box.icon = FwMessage::Icon::Critical;
+    if (size != 1) {
+        qDebug("ProcessMsg-> cmdFwProgramStmFlash: invalid length received: %u", size);
+        CountError();
+        action.box.text = RetryText(tr("Update failed, unknown fault detected"));
+        return action;
+    }
+    const uint8_t status = data[0];
+    qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash: 0x" + Hex(status);
     if (status == 0) {
         action.box.icon = FwMessage::Icon::Warning;
         action.box.text = tr("Update succesfull, new application is started") + QStringLiteral("....");
@@ -332,7 +388,6 @@ FwReplyAction cFwUpdater::ProgramResult(uint8_t status)
     }
     qDebug().noquote() << "ProcessMsg->cmdFwProgramStmFlash fault: 0x" + Hex(status);
     CountError();
-    action.box.icon = FwMessage::Icon::Critical;
     switch (status) {
     case 1:
         action.box.text = RetryText(tr("Update failed, checksum fault detected"));

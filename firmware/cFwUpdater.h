@@ -8,10 +8,11 @@
 #include "firmware/FwMessage.h"
 #include "firmware/cIntelHex.h"
 
-// What the window does with a reply the updater has taken: the text for the
-// flash slot field, the program command to send when a bootloader is
-// connected, and a box to show after the reply handler has returned, with
-// what follows once it is closed.
+// What the window does with a reply the updater has taken (or with the end
+// of the link that carried the update): the text for the flash slot field,
+// the program command to send when a bootloader is connected, and a box to
+// show after the reply handler has returned, with what follows once it is
+// closed.
 struct FwReplyAction {
     bool flashInfoShown = false;
     QString flashInfo;
@@ -25,7 +26,12 @@ struct FwReplyAction {
 // The second generation's firmware updater: prepares an image for the
 // device's bootloader, uploads it into a slot of the serial flash in pages of
 // 4096 bytes (nine messages each) and has the bootloader verify and program
-// it. It has no timer: every step after the first is driven by a reply.
+// it. It has no timer: every step after the first is driven by a reply, and
+// only by the one it waits for (the status of the page's next packet, the
+// verification after it asked for it, the programming after it asked for
+// that). Any other update reply is logged and changes nothing, so a device
+// that answers twice or unasked never gets the program command early and
+// never shows a success it did not report.
 class cFwUpdater : public QObject {
     Q_OBJECT
     Q_PROPERTY(uint BootloaderAddress READ BootloaderAddress WRITE setBootloaderAddress)
@@ -51,16 +57,22 @@ public:
     // Sends the first page of the prepared image; false (and nothing sent)
     // when no image is prepared.
     bool StartUpdate();
-    // The last packet of a page was answered: the next page, or the read-back
+    // Every packet of a page was answered: the next page, or the read-back
     // and the checksum command after the last.
-    void SendNextPage();
+    FwReplyAction SendNextPage();
     void CountError();
     void FinishUpdate();
     // The link that carried the update is gone: nothing more will answer.
-    void LinkLost();
-    // A reply of the firmware commands; the update's own replies count only
-    // while an update runs.
-    FwReplyAction TakeReply(uint cmd, const uint8_t* data, uint size);
+    FwReplyAction LinkLost();
+
+    // The replies of the firmware commands, one function each. The update's
+    // own replies (packets, verification, programming) count only while an
+    // update runs and only when awaited.
+    void TakeBootloaderAddress(const uint8_t* data, uint size);
+    FwReplyAction TakeSlotInfo(uint cmd, const uint8_t* data, uint size);
+    FwReplyAction TakePacketStatus(uint cmd, const uint8_t* data, uint size);
+    FwReplyAction TakeChecksum(const uint8_t* data, uint size);
+    FwReplyAction TakeProgram(const uint8_t* data, uint size);
 
     uint BootloaderAddress() const { return bootloaderAddress; }
     void setBootloaderAddress(uint address) { bootloaderAddress = address | 0x08000000u; }
@@ -98,20 +110,27 @@ signals:
     void SendFwPacket(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
 
 private:
+    // The reply the running update waits for.
+    enum class Awaiting {
+        Nothing,
+        PacketStatus, // the status of packet nextPacket of the page sent last
+        Checksum,     // the verification of the slot
+        Program,      // the programming
+        Answered,     // the programming answered; its box is still to be closed
+    };
+
     bool Refuse(const QString& reason);
+    bool RefuseWithBox(const char* logLine);
     // The preparation of an image read as one segment: placed below the
     // bootloader, patched, logged and written out.
     bool PrepareImage(const QString& fileName);
     bool FitsBelowBootloader(uint32_t start, uint32_t last);
     void PatchImage(uint32_t start);
     void LogPreparedImage() const;
+    bool Awaited(uint cmd, Awaiting step, bool due);
+    FwReplyAction EndOnFault(const QString& fault);
     void WriteImageFile();
     void SendPage();
-    // The replies TakeReply hands on: the bootloader's address, and the
-    // results of the slot check and of the programming.
-    void TakeBootloaderAddress(const uint8_t* data, uint size);
-    FwReplyAction CheckSumResult(uint8_t status);
-    FwReplyAction ProgramResult(uint8_t status);
     static QString RetryText(const QString& fault);
 
     cIntelHex image;
@@ -123,6 +142,8 @@ private:
     uint32_t pageIndex = 0;
     uint32_t imageNo = 1;
     bool running = false;
+    Awaiting awaiting = Awaiting::Nothing;
+    int nextPacket = 0;
     uint32_t errorCount = 0;
     uint8_t pageHeader[HeaderBytes + FirstPacketBytes] = {};
     uint8_t packetBuffer[PacketBytes] = {};

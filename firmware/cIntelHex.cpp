@@ -109,7 +109,11 @@ bool cIntelHex::ParseRecord(const QString& text, int lineNumber)
     const uint32_t value = count >= 2 ? (uint32_t(uint8_t(data[0])) << 8 | uint8_t(data[1])) : 0;
     switch (type) {
     case 0x00:
-        StoreData(offset + segmentBase + linearBase, data);
+        // A record without bytes carries nothing to place: it must neither
+        // start the image, nor pad up to its address, nor move the data's end
+        // (where the information block is looked for).
+        if (count > 0)
+            StoreData(offset + segmentBase + linearBase, data);
         break;
     case 0x01:
     case 0x05: {

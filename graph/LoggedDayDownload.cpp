@@ -80,3 +80,9 @@ void LoggedDayDownload::TakeEnd()
 {
     Stop();
 }
+
+void LoggedDayDownload::TakeNoDay(int from)
+{
+    if (Waiting(from, Step::Pushed))
+        Stop();
+}

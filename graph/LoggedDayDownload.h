@@ -40,6 +40,9 @@ public:
     void TakeWrongSize(int link, Step answered);
     // The device's end of the day.
     void TakeEnd();
+    // A first-generation device answered the request for its day with an
+    // error code: no day follows.
+    void TakeNoDay(int link);
 
     Step Current() const { return step; }
     // The hour blocks taken since the day was asked for.

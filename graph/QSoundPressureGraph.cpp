@@ -82,7 +82,7 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
     graph(7)->setName(tr("dB(C)"));
 
     // The legend is shown only on the printout, in rows of up to six.
-    legend->setWrap(6);
+    legend->setWrap(LegendColumns);
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
 
     title = new QCPTextElement(this, tr("No date selected"), QFont("Arial", 10, QFont::Bold));
@@ -251,6 +251,39 @@ bool QSoundPressureGraph::ExportGraphDataToCSV(QString fileName)
         return false;
     }
     return true;
+}
+
+void QSoundPressureGraph::SetLegendColumns(int columns)
+{
+    legend->setWrap(columns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst, true);
+}
+
+void QSoundPressureGraph::PrintTo(QCPPainter* painter, int width, int height)
+{
+    // On screen the legend lies over the plot's top right corner, where the
+    // loudest levels are drawn; on paper it gets a row of its own.
+    QCPLayoutInset* inset = axisRect()->insetLayout();
+    const Qt::Alignment corner = inset->insetAlignment(inset->elements(false).indexOf(legend));
+    inset->take(legend);
+    plotLayout()->addElement(plotLayout()->rowCount(), 0, legend);
+    plotLayout()->setRowStretchFactor(plotLayout()->rowCount() - 1, 0.001);
+    legend->setVisible(true);
+    // Long series names make six columns wider than the drawing.
+    int columns = LegendColumns;
+    while (columns > 1 && legend->minimumOuterSizeHint().width() > width)
+        SetLegendColumns(--columns);
+
+    toPainter(painter, width, height);
+
+    legend->setVisible(false);
+    SetLegendColumns(LegendColumns);
+    plotLayout()->take(legend);
+    plotLayout()->simplify();
+    inset->addElement(legend, corner);
+    // The screen keeps its picture; its layout (which the mouse works with)
+    // is laid out again for the screen.
+    updateLayout();
 }
 
 void QSoundPressureGraph::SetAllSeriesData()

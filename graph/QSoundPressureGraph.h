@@ -38,6 +38,12 @@ public:
     // the file could not be written (the reason is logged).
     bool ExportGraphDataToCSV(QString fileName);
 
+    // Draws the graph at width x height onto painter as the printout shows it:
+    // with the legend of every series in a row of its own below the plot, in
+    // as many columns (up to six) as fit across, so it covers no level and
+    // stays inside the drawing. The screen graph is left as it was.
+    void PrintTo(QCPPainter* painter, int width, int height);
+
     QDate Date() const { return date; }
 
     // The stored day, minute by minute, whatever is plotted or hidden.
@@ -90,6 +96,7 @@ public slots:
 private:
     int LevelCaptionLength() const;
     void SetSeriesVisible(int first, int count, int state);
+    void SetLegendColumns(int columns);
     void SetAllSeriesData();
 
     QCPTextElement* title = nullptr;
@@ -100,6 +107,7 @@ private:
     int zoomStep = 0;
     const int topZoomStep = 15;
     const int bottomZoomStep = 0;
+    static constexpr int LegendColumns = 6;
     QDate date;
 
     QString contact;

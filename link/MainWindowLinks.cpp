@@ -74,15 +74,37 @@ bool MainWindow::Gen1BootloaderUpdateRunning() const
 void MainWindow::EndUpdateOnLinkChange(ConnectionKind kind)
 {
     if (kind != ConnectionKind::TcpBootloader && kind != ConnectionKind::UsbBootloaderGen2)
-        FwUpdate->LinkLost();
+        ApplyUpdateAction(FwUpdate->LinkLost());
 }
 
-// The firmware updater acts on its replies only while an update runs. A box
-// is shown after this handler has returned: the link that delivered the reply
-// goes on ticking while the box is open.
+// Each reply goes to the updater's own function for it; the updater acts on
+// the update's replies only while an update runs and waits for that reply.
 void MainWindow::ProcessUpdateReply(uint cmd, const uint8_t* data, uint size)
 {
-    const FwReplyAction action = FwUpdate->TakeReply(cmd, data, size);
+    switch (cmd) {
+    case cmdFwGetBLDaddr:
+        FwUpdate->TakeBootloaderAddress(data, size);
+        return;
+    case cmdINFO_IMG1:
+    case cmdINFO_IMG2:
+        ApplyUpdateAction(FwUpdate->TakeSlotInfo(cmd, data, size));
+        return;
+    case cmdFwCheckSum:
+        ApplyUpdateAction(FwUpdate->TakeChecksum(data, size));
+        return;
+    case cmdFwProgramStmFlash:
+        ApplyUpdateAction(FwUpdate->TakeProgram(data, size));
+        return;
+    default:
+        ApplyUpdateAction(FwUpdate->TakePacketStatus(cmd, data, size));
+        return;
+    }
+}
+
+// A box is shown after the handler that got the reply (or the link's loss)
+// has returned: the link that delivered it goes on ticking while it is open.
+void MainWindow::ApplyUpdateAction(const FwReplyAction& action)
+{
     if (action.flashInfoShown)
         ui->lineEditFlashValue->setText(action.flashInfo);
     const LinkStates links = CurrentLinks();

@@ -36,6 +36,14 @@ bool Gen1ApplicationModel::AnswerGeneration(uint8_t cmd, const QByteArray& paylo
 {
     const SimLoggedDays::Answer logged = loggedDays.Gen1(cmd, payload, QDate::currentDate());
     if (logged.handled) {
+        // A device that answers the request for a day with an error code
+        // has no day to send: the code alone goes out.
+        const SimFault* fault = FaultFor(cmd);
+        if (logged.reply && fault != nullptr && fault->status >= 0 && !logged.after.isEmpty()) {
+            reply = Status(uint8_t(fault->status));
+            dayLeft.clear();
+            return true;
+        }
         reply = logged.reply ? With(logged.payload) : None();
         // The day follows the answer, sent by the device itself; a new
         // request takes the place of a day still going out.

@@ -203,6 +203,18 @@ DeviceModel::Reply Gen2BootloaderModel::Packet(int k, const QByteArray& payload)
     return Status(status);
 }
 
+void Gen2BootloaderModel::SendUnaskedBefore(uint8_t cmd)
+{
+    Unasked& u = updateFaults.unasked;
+    if (u.sent || u.before == 0 || u.before != cmd)
+        return;
+    const bool packet = cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8;
+    if (packet && header.pageIndex != uint32_t(u.page))
+        return;
+    u.sent = true;
+    SendUnsolicited(u.cmd, QByteArray(1, char(u.status)));
+}
+
 bool Gen2BootloaderModel::UploadVerifies(uint32_t image) const
 {
     // Only a slot that got every page of its upload whole is ever programmed.
@@ -234,8 +246,11 @@ DeviceModel::Reply Gen2BootloaderModel::Answer(uint8_t cmd, const QByteArray& pa
     if (const std::optional<QByteArray> answer = AnswerBoard(cmd, payload))
         return With(*answer);
     Reply reply;
-    if (AnswerUpdate(cmd, payload, reply))
+    if (AnswerUpdate(cmd, payload, reply)) {
+        if (reply.send)
+            SendUnaskedBefore(cmd);
         return reply;
+    }
     switch (cmd) {
     case CmdGetSerialNumberKv:
         return With(serialText);

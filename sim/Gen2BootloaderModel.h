@@ -41,6 +41,16 @@ public:
         int packet = 0;
         bool Matches(uint32_t p, int k) const { return page >= 0 && uint32_t(page) == p && packet == k; }
     };
+    // A message the device sends unasked, right before its reply to a
+    // command of the update: to packet `packet` of page `page` (190..198),
+    // or to the first 188 or 189 it answers.
+    struct Unasked {
+        uint8_t before = 0; // 0: never
+        int page = 0;       // for a packet
+        uint8_t cmd = 0;
+        uint8_t status = 0;
+        bool sent = false;
+    };
     // Update fault knobs; all off by default.
     struct UpdateFaults {
         At failing;                 // this packet answers failStatus and its page is not stored
@@ -49,6 +59,7 @@ public:
         int programStatus = 0;      // what 189 answers (0: programs)
         At silentFrom;              // from this packet on the device answers nothing
         At loseLinkAt;              // this packet's reply never leaves: the link drops
+        Unasked unasked;            // one message nobody asked for
     };
 
     explicit Gen2BootloaderModel(QObject* parent = nullptr);
@@ -94,6 +105,7 @@ private:
         uint32_t imageNo = 0;
     };
     Reply Packet(int k, const QByteArray& payload);
+    void SendUnaskedBefore(uint8_t cmd);
     Reply Error(const QString& text);
     bool UploadVerifies(uint32_t image) const;
     bool SlotVerifies(uint32_t image) const;

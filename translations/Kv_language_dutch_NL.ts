@@ -1305,6 +1305,14 @@ Mervo
         <source>Update succesfull, new application is started</source>
         <translation>Update gelukt, de nieuwe applicatie wordt gestart</translation>
     </message>
+    <message>
+        <source>Update failed</source>
+        <translation>Update mislukt</translation>
+    </message>
+    <message>
+        <source>flash erase/write error(s) detected</source>
+        <translation>fout(en) bij het wissen/schrijven van het flashgeheugen gevonden</translation>
+    </message>
 </context>
 <context>
     <name>cIntelHex</name>

@@ -49,7 +49,9 @@ double RunUpdate(cFwUpdater& updater, const QString& hex, const std::function<vo
     bool done = false;
     bool ok = false;
     onReply = [&](uint cmd, uint8_t* data, uint size) {
-        const FwReplyAction action = updater.TakeReply(cmd, data, size);
+        const FwReplyAction action = cmd == cmdFwCheckSum ? updater.TakeChecksum(data, size)
+            : cmd == cmdFwProgramStmFlash                 ? updater.TakeProgram(data, size)
+                                                          : updater.TakePacketStatus(cmd, data, size);
         if (action.program) {
             uint8_t imageNo[4] = {1, 0, 0, 0};
             send(cmdFwProgramStmFlash, imageNo, 4, false);

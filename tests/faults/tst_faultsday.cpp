@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QtTest>
 
 #include "sim/SimLoggedDays.h"
@@ -11,11 +13,13 @@ Q_DECLARE_METATYPE(Fault)
 // Every step of a logged day's download over each link, with the device
 // gone, silent or answering wrongly at that step: the day list, the day's
 // address, the legend, the first and a later hour block (a mkII asks for
-// each; a first-generation device sends them by itself after the request).
+// each; a first-generation device sends them by itself after the request,
+// and nothing when it answers the request with an error code).
 // Whatever the fault, the window keeps turning its event loop, keeps or
 // regains its link, never deletes or writes anything by itself, offers no
-// export of a day that never came, and the user's next download brings the
-// whole day and the user's next edit reaches the device.
+// export of a day that never came (and the export of what came of it), and
+// the user's next download brings the whole day and the user's next edit
+// reaches the device.
 class tst_faultsday : public QObject {
     Q_OBJECT
 
@@ -90,23 +94,27 @@ QDate Day(Link link)
     return link == Link::UsbGen1 ? QDate::currentDate() : QDate(2024, 3, 10);
 }
 
-// The graph holds the whole day: every hour of every display at the level
-// the device logged.
-bool WholeDayShown(FaultBench& bench)
+// The graph holds the hours that came (every display at the level the
+// device logged) and nothing in the others.
+bool HoursShown(FaultBench& bench, const std::function<bool(int)>& came)
 {
     QSoundPressureGraph* graph = Graph(bench.Run());
-    if (graph->Date() != Day(bench.Which()))
-        return false;
     for (int display = 0; display < 3; ++display) {
         // Each display's levels, then its limits.
         const QVector<double> values = graph->Values(2 * display);
         for (int hour = 0; hour < 24; ++hour)
-            for (int minute : {0, 31, 59})
-                if (values.value(hour * 60 + minute)
-                    != SimLoggedDays::Level(DayIndex(bench.Which()), display, hour, minute))
+            for (int minute : {0, 31, 59}) {
+                const double logged = SimLoggedDays::Level(DayIndex(bench.Which()), display, hour, minute);
+                if (values.value(hour * 60 + minute) != (came(hour) ? logged : 0.0))
                     return false;
+            }
     }
     return true;
+}
+
+bool WholeDayShown(FaultBench& bench)
+{
+    return Graph(bench.Run())->Date() == Day(bench.Which()) && HoursShown(bench, [](int) { return true; });
 }
 
 } // namespace
@@ -150,9 +158,9 @@ void tst_faultsday::Run()
     const HeldRecords before = HeldRecords::Of(bench);
     SimFault spoil = Spoil(fault, replySize);
     spoil.after = after;
-    if (fault == Fault::WrongStatus)
-        spoil.replySize = 1;
     bench.Model().SetFault(uint8_t(cmd), spoil);
+    // The hour whose block the fault spoils, -1 for none.
+    const int spoiltHour = cmd == CmdGraphSamples ? after : -1;
     const int logFrom = bench.Log().Lines().size();
     EventLoopWatch watch;
     watch.Start();
@@ -164,13 +172,32 @@ void tst_faultsday::Run()
     if (fault == Fault::Disconnect || (link == Link::Tcp && fault == Fault::Silence)) {
         QVERIFY(bench.LossShown(logFrom));
         bench.PlugBackIn();
-    } else {
-        // Nothing to export of a mkII day that did not come (a first-
-        // generation device sends the rest of its day by itself, whatever
-        // went wrong before).
         QVERIFY(bench.Settled(-1, Patience));
-        if (link != Link::UsbGen1 && cmd != CmdGetSampleDayList && !(cmd == CmdGraphSamples && after > 0))
+        // A day that was asked for and lost before its first hour is not
+        // offered for export, not even after the device is back.
+        if (cmd != CmdGetSampleDayList && !(cmd == CmdGraphSamples && after > 0))
             QVERIFY(!ExportEnabled(bench.Run()));
+    } else if (link == Link::UsbGen1 && fault == Fault::WrongStatus) {
+        // The device found no such day: it sends none.
+        QVERIFY(bench.Settled(-1, Patience));
+        QCOMPARE(GraphTitle(bench.Run()), QStringLiteral("No data found"));
+        QVERIFY(!ExportEnabled(bench.Run()));
+        QVERIFY(HoursShown(bench, [](int) { return false; }));
+    } else if (link == Link::UsbGen1) {
+        // A first-generation device sends the rest of its day by itself,
+        // whatever went wrong before; that much can be exported.
+        KV_TRY_VERIFY_WITH_TIMEOUT(HoursShown(bench, [&](int hour) { return hour != spoiltHour; }), Patience);
+        QVERIFY(ExportEnabled(bench.Run()));
+    } else if (cmd == CmdGraphSamples && after > 0) {
+        // A mkII's day ends at the block that went wrong; the hours before it
+        // came and can be exported.
+        QVERIFY(bench.Settled(-1, Patience));
+        QVERIFY(HoursShown(bench, [&](int hour) { return hour < spoiltHour; }));
+        QVERIFY(ExportEnabled(bench.Run()));
+    } else if (cmd != CmdGetSampleDayList) {
+        // Nothing to export of a mkII day that did not come.
+        QVERIFY(bench.Settled(-1, Patience));
+        QVERIFY(!ExportEnabled(bench.Run()));
     }
     QVERIFY(bench.Settled(-1, Patience));
     QVERIFY2(watch.LongestGapMs() < 5000, qPrintable(QString::number(watch.LongestGapMs())));

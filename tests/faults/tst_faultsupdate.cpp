@@ -17,10 +17,14 @@ Q_DECLARE_METATYPE(Fault)
 // bootloader address of its connect sequence, the packets of the first and
 // a later page, the read-back of the slot, the verification and the
 // programming. Whatever the fault, the window keeps turning its event loop,
-// shows no success, leaves the device's application as it was (the update
-// is the only thing that writes it), and once the installer has plugged
-// the device in again or searched anew the next update goes through, the
-// new application comes up, and the user's next edit reaches it.
+// shows no success, says that the update failed, leaves the device's
+// application as it was (the update is the only thing that writes it), and
+// once the installer has plugged the device in again or searched anew the
+// next update goes through, the new application comes up, and the user's
+// next edit reaches it. A bootloader that answers what was not asked (a
+// verification or a programming nobody asked for yet, a status twice) gets
+// the program command only after every page and the asked verification,
+// shows no success it did not report, and is not restarted before.
 class tst_faultsupdate : public QObject {
     Q_OBJECT
 
@@ -47,9 +51,14 @@ private slots:
     void tcpWrongSize() { Run(); }
     void tcpWrongStatus_data();
     void tcpWrongStatus() { Run(); }
+    void usbUnasked_data();
+    void usbUnasked() { RunUnasked(); }
+    void tcpUnasked_data();
+    void tcpUnasked() { RunUnasked(); }
 
 private:
     void Run();
+    void RunUnasked();
     QTemporaryDir files;
     QString hex;
 };
@@ -94,6 +103,23 @@ QVector<Step> Steps(Part part)
     return connect + pages + closing;
 }
 
+const QString Success = QStringLiteral("Update succesfull, new application is started....");
+const QString Retry = QStringLiteral(". Try again please..\nDo not switch off power during update");
+
+// The box an update with this fault ends with; empty where none is due
+// (the fault struck before the update began, or the update got past it).
+QString FailureText(const Step& step, Fault fault)
+{
+    if (step.cmd == cmdFwGetBLDaddr || (step.cmd == cmdINFO_IMG2 && fault == Fault::WrongSize))
+        return QString();
+    if (fault == Fault::WrongStatus && step.cmd == cmdFwCheckSum)
+        return "Update failed, checksum fault detected" + Retry;
+    if (fault == Fault::WrongStatus && step.cmd != cmdFwProgramStmFlash)
+        return "Update failed, flash erase/write error(s) detected" + Retry;
+    // The link lost or given up, or an answer that is no status.
+    return "Update failed, unknown fault detected" + Retry;
+}
+
 void Rows(Link link, const QVector<Fault>& faults, Part part = Part::All)
 {
     QTest::addColumn<Link>("link");
@@ -101,16 +127,34 @@ void Rows(Link link, const QVector<Fault>& faults, Part part = Part::All)
     QTest::addColumn<int>("after");
     QTest::addColumn<int>("replySize");
     QTest::addColumn<Fault>("fault");
+    QTest::addColumn<QString>("failure");
     for (const Step& step : Steps(part))
         for (Fault fault : faults) {
             if (fault == Fault::WrongStatus && !step.status)
                 continue;
             QTest::addRow("%s %s at %s", LinkName(link), FaultName(fault), step.name)
-                << link << int(step.cmd) << step.after << step.replySize << fault;
+                << link << int(step.cmd) << step.after << step.replySize << fault << FailureText(step, fault);
         }
 }
 
-const QString Success = QStringLiteral("Update succesfull, new application is started....");
+// A message the bootloader sends unasked, before its reply to one command.
+void UnaskedRows(Link link)
+{
+    QTest::addColumn<Link>("link");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<int>("status");
+    const char* name = LinkName(link);
+    QTest::addRow("%s unasked 188/0 before the last page", name)
+        << link << int(cmdFwDataPacket8) << 0 << int(cmdFwCheckSum) << 0;
+    QTest::addRow("%s unasked 189/0 inside a page", name)
+        << link << int(cmdFwDataPacket4) << 1 << int(cmdFwProgramStmFlash) << 0;
+    QTest::addRow("%s unasked 189/0 before the verification", name)
+        << link << int(cmdFwCheckSum) << 0 << int(cmdFwProgramStmFlash) << 0;
+    QTest::addRow("%s 198 twice", name) << link << int(cmdFwDataPacket8) << 1 << int(cmdFwDataPacket8) << 0;
+    QTest::addRow("%s 188/0 twice", name) << link << int(cmdFwCheckSum) << 0 << int(cmdFwCheckSum) << 0;
+}
 
 // The window and a mkII that runs its bootloader, over USB or on the
 // network, and the installer's dialogs answered by the test.
@@ -296,6 +340,16 @@ void tst_faultsupdate::tcpWrongStatus_data()
     Rows(Link::Tcp, {Fault::WrongStatus});
 }
 
+void tst_faultsupdate::usbUnasked_data()
+{
+    UnaskedRows(Link::UsbGen2);
+}
+
+void tst_faultsupdate::tcpUnasked_data()
+{
+    UnaskedRows(Link::Tcp);
+}
+
 void tst_faultsupdate::Run()
 {
     QFETCH(Link, link);
@@ -303,6 +357,7 @@ void tst_faultsupdate::Run()
     QFETCH(int, after);
     QFETCH(int, replySize);
     QFETCH(Fault, fault);
+    QFETCH(QString, failure);
 
     UpdateBench bench(link);
     const QByteArray oldFlash = bench.Boot().Flash();
@@ -331,9 +386,12 @@ void tst_faultsupdate::Run()
         bench.usbDevice->Plug();
     // Whatever came of it, a success is shown only for an image the device
     // has programmed, and only then does it leave its bootloader. An update
-    // whose reply never comes stays under way (it has no time-out of its
-    // own); any other ends.
-    if (!EventWait::For([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, link == Link::Tcp ? 8000 : 1500))
+    // whose reply never comes (a silent USB device, a packet's status that is
+    // no status) stays under way, as it has no time-out of its own; any other
+    // ends, however long the pages after the fault take on a busy machine.
+    const bool waits = (link != Link::Tcp && fault == Fault::Silence)
+        || (fault == Fault::WrongSize && cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8);
+    if (!EventWait::For([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, waits ? 1500 : Patience * 2))
         qDebug("the update waits for a reply that does not come");
     const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
     bool succeeded = false;
@@ -362,6 +420,12 @@ void tst_faultsupdate::Run()
         QVERIFY(bench.UserReconnects());
         QVERIFY2(bench.BootloaderReady(again, Patience), qPrintable(bench.Text()));
         QVERIFY(bench.Run().Find<QGroupBox>("groupBoxFirmware")->isEnabled());
+        // By then the window has said that the update failed, and how.
+        QStringList failures;
+        for (const ScriptedDialogs::Asked& box : bench.dialogs.Boxes())
+            if (box.caption == QLatin1String("Update finised"))
+                failures << box.text;
+        QCOMPARE(failures, failure.isEmpty() ? QStringList() : QStringList{failure});
         const int boxes = bench.dialogs.Boxes().size();
         bench.UserUpdates(hex);
         KV_TRY_VERIFY_WITH_TIMEOUT(bench.dialogs.Boxes().size() > boxes, Patience * 2);
@@ -387,6 +451,65 @@ void tst_faultsupdate::Run()
     for (const SimMessage& m : bench.Boot().Received())
         QVERIFY2(m.cmd != CmdSetParameters && m.cmd != CmdSetInforMation && m.cmd != CmdSetEthParameters,
                  qPrintable(QString::number(m.cmd)));
+}
+
+void tst_faultsupdate::RunUnasked()
+{
+    QFETCH(Link, link);
+    QFETCH(int, before);
+    QFETCH(int, page);
+    QFETCH(int, cmd);
+    QFETCH(int, status);
+
+    UpdateBench bench(link);
+    Gen2BootloaderModel::Unasked& unasked = bench.Boot().updateFaults.unasked;
+    unasked.before = uint8_t(before);
+    unasked.page = page;
+    unasked.cmd = uint8_t(cmd);
+    unasked.status = uint8_t(status);
+    EventLoopWatch watch;
+    bench.Connect();
+    watch.Start();
+    QVERIFY(bench.BootloaderReady(0, Patience));
+    // What the device has programmed whenever a box comes up.
+    QVector<QByteArray> flashAtBox;
+    bench.dialogs.whileShown = [&] { flashAtBox << bench.Boot().Flash(); };
+    Gen2BootloaderModel& boot = bench.Boot();
+    bench.UserUpdates(hex);
+    KV_TRY_VERIFY_WITH_TIMEOUT(unasked.sent, Patience);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!bench.Probe().Updater().IsUpdateRunning() && !bench.dialogs.Boxes().isEmpty(),
+                               Patience * 2);
+    const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
+
+    // The program command came only after every page and the verification
+    // it asked for, once; the restart only after that.
+    const QVector<int> got = boot.ReceivedCommands();
+    const int program = got.indexOf(cmdFwProgramStmFlash);
+    QVERIFY(program > 0);
+    QCOMPARE(got.count(cmdFwProgramStmFlash), 1);
+    QCOMPARE(got.mid(0, program).count(cmdFwDataPacket8), Pages);
+    QVERIFY(got.indexOf(cmdFwCheckSum) >= 0 && got.indexOf(cmdFwCheckSum) < program);
+    QVERIFY(got.indexOf(CmdReboot) < 0 || got.indexOf(CmdReboot) > program);
+    // The one box is the device's own answer to the programming.
+    QCOMPARE(bench.dialogs.Boxes().size(), 1);
+    QCOMPARE(bench.dialogs.Boxes()[0].text, Success);
+    QCOMPARE(flashAtBox.size(), 1);
+    QCOMPARE(flashAtBox[0], prepared);
+    QCOMPARE(boot.UpdateErrors(), QStringList());
+    QVERIFY2(watch.LongestGapMs() < 5000, qPrintable(QString::number(watch.LongestGapMs())));
+
+    // The device restarts into the new application, and an update from
+    // there goes through again.
+    KV_TRY_VERIFY_WITH_TIMEOUT(!bench.RunsBootloader(), Patience);
+    Gen2ApplicationModel* app = bench.App();
+    QVERIFY(app != nullptr);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bench.Text() == bench.Expected("Application") && Gen2RecordsTaken(bench.Probe(), *app),
+                               Patience);
+    QCOMPARE(app->applicationInfo.version, NewVersion);
+    bench.UserUpdates(hex);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bench.dialogs.Boxes().size() == 2, Patience * 3);
+    QCOMPARE(bench.dialogs.Boxes().last().text, Success);
+    KV_TRY_VERIFY_WITH_TIMEOUT(bench.Text() == bench.Expected("Application"), Patience);
 }
 
 QTEST_MAIN(tst_faultsupdate)

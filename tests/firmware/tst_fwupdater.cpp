@@ -17,8 +17,10 @@ private slots:
     void initTestCase();
     void pagesHeadersAndProgress_data();
     void pagesHeadersAndProgress();
-    void faultyPageEndsWithTheCountAndNoChecksum();
+    void faultyPageEndsWithTheCountAndItsBox();
     void repliesOfTheWrongSizeOrOutsideAnUpdateDoNothing();
+    void onlyAwaitedRepliesMoveTheUpdate_data();
+    void onlyAwaitedRepliesMoveTheUpdate();
     void bootloaderAddressReply_data();
     void bootloaderAddressReply();
     void checksumAndProgramReplies_data();
@@ -49,15 +51,34 @@ private:
             QObject::connect(&updater, &cFwUpdater::UpdateFinished, [this](quint32 e) { finished.append(e); });
             QObject::connect(&updater, &cFwUpdater::UpdateStarted, [this] { ++started; });
         }
+        // The reply to the updater's function for it, as the dispatcher does.
         FwReplyAction Reply(uint8_t cmd, const QByteArray& payload)
         {
-            return updater.TakeReply(cmd, reinterpret_cast<const uint8_t*>(payload.constData()), uint(payload.size()));
+            const auto* data = reinterpret_cast<const uint8_t*>(payload.constData());
+            const uint size = uint(payload.size());
+            switch (cmd) {
+            case cmdFwGetBLDaddr:
+                updater.TakeBootloaderAddress(data, size);
+                return {};
+            case cmdINFO_IMG1:
+            case cmdINFO_IMG2:
+                return updater.TakeSlotInfo(cmd, data, size);
+            case cmdFwCheckSum:
+                return updater.TakeChecksum(data, size);
+            case cmdFwProgramStmFlash:
+                return updater.TakeProgram(data, size);
+            default:
+                return updater.TakePacketStatus(cmd, data, size);
+            }
         }
-        // Answers every packet of the page sent last with status.
-        void AnswerPage(char status = 0)
+        // Answers every packet of the page sent last with status; the action
+        // of the last answer.
+        FwReplyAction AnswerPage(char status = 0)
         {
+            FwReplyAction last;
             for (int k = 0; k < 9; ++k)
-                Reply(uint8_t(cmdFwDataPacket0 + k), QByteArray(1, status));
+                last = Reply(uint8_t(cmdFwDataPacket0 + k), QByteArray(1, status));
+            return last;
         }
     };
     bool Prepare(cFwUpdater& updater, int pages);
@@ -162,20 +183,27 @@ void tst_fwupdater::pagesHeadersAndProgress()
     QVERIFY(b.finished.isEmpty());
 }
 
-void tst_fwupdater::faultyPageEndsWithTheCountAndNoChecksum()
+void tst_fwupdater::faultyPageEndsWithTheCountAndItsBox()
 {
     Bench b;
     QVERIFY(Prepare(b.updater, 2));
     QVERIFY(b.updater.StartUpdate());
     for (int k = 0; k < 9; ++k)
-        b.Reply(uint8_t(cmdFwDataPacket0 + k), Byte(k == 3 ? 3 : 0));
+        QVERIFY(!b.Reply(uint8_t(cmdFwDataPacket0 + k), Byte(k == 3 ? 3 : 0)).boxShown);
     QCOMPARE(b.updater.ErrorCount(), 1u);
     QCOMPARE(b.sent.size(), 18); // the upload goes on
-    b.AnswerPage();
+    const FwReplyAction last = b.AnswerPage();
+    // Read back, but neither verified nor programmed.
     QCOMPARE(b.sent.size(), 19);
     QCOMPARE(b.sent.last().cmd, int(cmdINFO_IMG2));
     QCOMPARE(b.finished, QVector<quint32>{1});
     QVERIFY(!b.updater.IsUpdateRunning());
+    QVERIFY(!last.program);
+    QVERIFY(last.boxShown);
+    QVERIFY(!last.finishAfterBox && !last.restartAfterBox);
+    QCOMPARE(last.box.icon, FwMessage::Icon::Critical);
+    QCOMPARE(last.box.title, QStringLiteral("Update finised"));
+    QCOMPARE(last.box.text, "Update failed, flash erase/write error(s) detected" + Retry);
 }
 
 void tst_fwupdater::repliesOfTheWrongSizeOrOutsideAnUpdateDoNothing()
@@ -190,13 +218,18 @@ void tst_fwupdater::repliesOfTheWrongSizeOrOutsideAnUpdateDoNothing()
     QVERIFY(b.sent.isEmpty());
     QCOMPARE(b.updater.ErrorCount(), 0u);
 
+    // A packet's status of another size is no status: the update waits for it.
     QVERIFY(b.updater.StartUpdate());
+    for (int k = 0; k < 8; ++k)
+        b.Reply(uint8_t(cmdFwDataPacket0 + k), Byte(0));
     b.Reply(cmdFwDataPacket8, QByteArray(2, '\0'));
     b.Reply(cmdFwDataPacket8, QByteArray());
-    b.Reply(cmdFwDataPacket2, QByteArray(2, '\1'));
-    QCOMPARE(b.sent.size(), 9); // the update waits
+    QCOMPARE(b.sent.size(), 9);
+    b.Reply(cmdFwDataPacket8, Byte(0));
+    QCOMPARE(b.sent.size(), 18);
     QCOMPARE(b.updater.ErrorCount(), 0u);
-    for (const QByteArray& odd : {QByteArray(), QByteArray(2, '\0'), QByteArray(2, '\1')}) {
+    // Verification and programming answers that nothing asked for, of any size.
+    for (const QByteArray& odd : {QByteArray(), QByteArray(2, '\0'), Byte(0), Byte(1)}) {
         for (uint8_t cmd : {cmdFwCheckSum, cmdFwProgramStmFlash}) {
             const FwReplyAction a = b.Reply(cmd, odd);
             QVERIFY(!a.boxShown && !a.program);
@@ -204,6 +237,82 @@ void tst_fwupdater::repliesOfTheWrongSizeOrOutsideAnUpdateDoNothing()
     }
     QVERIFY(b.updater.IsUpdateRunning());
     QCOMPARE(b.updater.ErrorCount(), 0u);
+    QCOMPARE(b.sent.size(), 18);
+}
+
+// A script of device answers to an update of two pages: "P" answers every
+// packet of the page sent last with 0, "Sk" answers packet k alone with 0,
+// "C=v" and "G=v" are the verification's and the programming's one-byte
+// answers, "C#" and "G#" answers of two bytes.
+void tst_fwupdater::onlyAwaitedRepliesMoveTheUpdate_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("sent"); // besides the pages: what followed them
+    QTest::addColumn<int>("programs");
+    QTest::addColumn<QString>("box"); // empty: none
+    QTest::addColumn<bool>("finishedAtOnce");
+    const QString closing = QStringLiteral("182 188");
+    const QString success = QStringLiteral("Update succesfull, new application is started....");
+    const QString unknown = "Update failed, unknown fault detected" + Retry;
+    QTest::newRow("an update as the device answers it") << "P P C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("unasked 188/0 before the last page") << "P C=0 P C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("unasked 188/0 after the first packet")
+        << "S0 C=0 S1 S2 S3 S4 S5 S6 S7 S8 P C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("unasked 189/0 during the pages") << "P G=0 P" << closing << 0 << QString() << false;
+    QTest::newRow("unasked 189/0 before the verification answered") << "P P G=0" << closing << 0 << QString() << false;
+    QTest::newRow("198 twice") << "P S8 P C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("198 twice after the last page") << "P P S8 C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("a packet answered out of its turn") << "S1 P P C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("188/0 twice") << "P P C=0 C=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("189/0 twice") << "P P C=0 G=0 G=0" << closing << 1 << success << false;
+    QTest::newRow("verification of the wrong size") << "P P C# C=0 G=0" << closing << 0 << unknown << true;
+    QTest::newRow("programming of the wrong size") << "P P C=0 G# G=0" << closing << 1 << unknown << false;
+}
+
+void tst_fwupdater::onlyAwaitedRepliesMoveTheUpdate()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, sent);
+    QFETCH(int, programs);
+    QFETCH(QString, box);
+    QFETCH(bool, finishedAtOnce);
+    Bench b;
+    QVERIFY(Prepare(b.updater, 2));
+    QVERIFY(b.updater.StartUpdate());
+    int programmed = 0;
+    QStringList boxes;
+    for (const QString& step : script.split(QLatin1Char(' '))) {
+        FwReplyAction a;
+        if (step == QLatin1String("P")) {
+            a = b.AnswerPage();
+        } else if (step.startsWith(QLatin1Char('S'))) {
+            a = b.Reply(uint8_t(cmdFwDataPacket0 + step.mid(1).toInt()), Byte(0));
+        } else {
+            const uint8_t cmd = step.startsWith(QLatin1Char('C')) ? cmdFwCheckSum : cmdFwProgramStmFlash;
+            a = b.Reply(cmd, step.endsWith(QLatin1Char('#')) ? QByteArray(2, '\0') : Byte(step.mid(2).toInt()));
+        }
+        // The program command only once every page and the verification
+        // have answered.
+        if (a.program) {
+            ++programmed;
+            QCOMPARE(b.sent.size(), 2 * 9 + 2);
+        }
+        if (a.boxShown)
+            boxes << a.box.text;
+        if (a.restartAfterBox)
+            QCOMPARE(a.box.text, QStringLiteral("Update succesfull, new application is started...."));
+    }
+    QStringList after;
+    for (int i = 2 * 9; i < b.sent.size(); ++i)
+        after << QString::number(b.sent[i].cmd);
+    QCOMPARE(after.join(QLatin1Char(' ')), sent);
+    QCOMPARE(b.sent.size(), 2 * 9 + 2);
+    for (int i = 0; i < 2 * 9; ++i)
+        QCOMPARE(b.sent[i].cmd, int(cmdFwDataPacket0) + i % 9);
+    QCOMPARE(programmed, programs);
+    QCOMPARE(boxes, box.isEmpty() ? QStringList() : QStringList{box});
+    QCOMPARE(b.finished.size(), finishedAtOnce ? 1 : 0);
+    QCOMPARE(b.updater.IsUpdateRunning(), !finishedAtOnce);
 }
 
 void tst_fwupdater::bootloaderAddressReply_data()
@@ -268,6 +377,9 @@ void tst_fwupdater::checksumAndProgramReplies()
     QVERIFY(Prepare(b.updater, 1));
     QVERIFY(b.updater.StartUpdate());
     b.AnswerPage();
+    // The programming is answered once it was asked for.
+    if (cmd == cmdFwProgramStmFlash)
+        QVERIFY(b.Reply(cmdFwCheckSum, Byte(0)).program);
     const FwReplyAction a = b.Reply(uint8_t(cmd), Byte(status));
     QCOMPARE(a.program, program);
     QCOMPARE(a.boxShown, box);
@@ -304,18 +416,33 @@ void tst_fwupdater::noUnpreparedImageStarts()
 void tst_fwupdater::lostLinkEndsTheUpdateOnce()
 {
     Bench b;
-    b.updater.LinkLost(); // nothing runs
+    QVERIFY(!b.updater.LinkLost().boxShown); // nothing runs
     QVERIFY(b.finished.isEmpty());
     QVERIFY(Prepare(b.updater, 2));
     QVERIFY(b.updater.StartUpdate());
     b.AnswerPage();
-    b.updater.LinkLost();
+    const FwReplyAction lost = b.updater.LinkLost();
     QVERIFY(!b.updater.IsUpdateRunning());
     QCOMPARE(b.finished, QVector<quint32>{0});
-    b.updater.LinkLost();
+    QVERIFY(lost.boxShown);
+    QVERIFY(!lost.finishAfterBox && !lost.restartAfterBox && !lost.program);
+    QCOMPARE(lost.box.icon, FwMessage::Icon::Critical);
+    QCOMPARE(lost.box.title, QStringLiteral("Update finised"));
+    QCOMPARE(lost.box.text, "Update failed, unknown fault detected" + Retry);
+    QVERIFY(!b.updater.LinkLost().boxShown);
     b.AnswerPage(); // a late reply starts nothing
     QCOMPARE(b.sent.size(), 18);
     QCOMPARE(b.finished.size(), 1);
+
+    // Once the programming has answered, its own box tells how it went.
+    QVERIFY(Prepare(b.updater, 1));
+    QVERIFY(b.updater.StartUpdate());
+    b.AnswerPage();
+    QVERIFY(b.Reply(cmdFwCheckSum, Byte(0)).program);
+    QVERIFY(b.Reply(cmdFwProgramStmFlash, Byte(0)).restartAfterBox);
+    QVERIFY(!b.updater.LinkLost().boxShown);
+    QVERIFY(!b.updater.IsUpdateRunning());
+    QCOMPARE(b.finished.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(tst_fwupdater)

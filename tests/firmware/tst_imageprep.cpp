@@ -26,6 +26,8 @@ private slots:
     void gen2MovesTheBlockAndPatches_data();
     void gen2MovesTheBlockAndPatches();
     void gen2ImageEndingAtTheBootloaderStaysInPlace();
+    void gen2ImageFillingASlot_data();
+    void gen2ImageFillingASlot();
     void gen2ImageNotBelowTheBootloader_data();
     void gen2ImageNotBelowTheBootloader();
     void gen1PatchesTheWholeApplicationArea_data();
@@ -117,21 +119,33 @@ void tst_imageprep::gen2Properties()
 void tst_imageprep::gen2MovesTheBlockAndPatches_data()
 {
     QTest::addColumn<int>("size");
-    QTest::newRow("whole pages") << 0x13000;
+    // >= 0: an empty data record at this offset follows the build's data.
+    QTest::addColumn<int>("emptyRecordAt");
+    QTest::newRow("whole pages") << 0x13000 << -1;
     // The block ends where the build's data ends, not where the page padding does.
-    QTest::newRow("data ending inside a page") << 0x12344;
-    QTest::newRow("padding reaching the bootloader") << 0x3F100;
+    QTest::newRow("data ending inside a page") << 0x12344 << -1;
+    QTest::newRow("padding reaching the bootloader") << 0x3F100 << -1;
+    // A record without bytes stores nothing, so the block is still found at
+    // the end of the data, not in the padding up to that record's address.
+    QTest::newRow("empty data record behind the data") << 0x12344 << 0x12400;
+    QTest::newRow("empty data record pages behind the data") << 0x12344 << 0x30000;
 }
 
 void tst_imageprep::gen2MovesTheBlockAndPatches()
 {
     QFETCH(int, size);
+    QFETCH(int, emptyRecordAt);
     const QByteArray app = App(size);
     cFwUpdater updater;
     updater.setBootloaderAddress(0x00040000);
     QCOMPARE(updater.BootloaderAddress(), 0x08040000u);
     QSignalSpy boxes(&updater, &cFwUpdater::MessageRequested);
-    QVERIFY(updater.OpenFile(Hex(Flash, app)));
+    HexWriter hex;
+    hex.Data(Flash, app, 32);
+    if (emptyRecordAt >= 0)
+        hex.Linear(uint16_t((Flash + uint32_t(emptyRecordAt)) >> 16))
+            .Raw(HexWriter::Line(0, uint16_t(emptyRecordAt & 0xFFFF), QByteArray()));
+    QVERIFY(updater.OpenFile(Hex(hex.StartLinear(ResetVector).End())));
     QVERIFY(updater.FileOpened());
     QVERIFY(updater.RefusalText().isEmpty());
     QCOMPARE(boxes.count(), 0);
@@ -190,6 +204,25 @@ void tst_imageprep::gen2ImageEndingAtTheBootloaderStaysInPlace()
     QVERIFY(QFile::exists(dir.filePath("ZRF_FW_10_07.bin")));
 }
 
+void tst_imageprep::gen2ImageFillingASlot_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::newRow("112 pages of data") << 112 * 0x1000;
+    QTest::newRow("3 pages of data, moved up to the slot's end") << 3 * 0x1000;
+}
+
+void tst_imageprep::gen2ImageFillingASlot()
+{
+    QFETCH(int, size);
+    cFwUpdater updater;
+    updater.setBootloaderAddress(0x08070000);
+    QSignalSpy boxes(&updater, &cFwUpdater::MessageRequested);
+    QVERIFY(updater.OpenFile(Hex(Flash, App(size))));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(updater.TotalPages(), 112u);
+    QCOMPARE(updater.Image().ReadSegment().data.size(), 0x70000);
+}
+
 void tst_imageprep::gen2ImageNotBelowTheBootloader_data()
 {
     QTest::addColumn<int>("size");
@@ -197,6 +230,11 @@ void tst_imageprep::gen2ImageNotBelowTheBootloader_data()
     QTest::newRow("last byte on the bootloader") << 0x41000 << 0x08040FFFu;
     QTest::newRow("longer than the application flash") << 0x41000 << 0x08040000u;
     QTest::newRow("no bootloader address yet") << 0x1000 << 0u;
+    // A slot of the serial flash holds 112 pages; the image that is sent
+    // reaches up to the bootloader, however far above the build ends.
+    QTest::newRow("113 pages, bootloader far above") << 113 * 0x1000 << 0x08100000u;
+    QTest::newRow("112 pages, bootloader far above") << 112 * 0x1000 << 0x08100000u;
+    QTest::newRow("one page, bootloader one page past a slot") << 0x1000 << 0x08071000u;
 }
 
 void tst_imageprep::gen2ImageNotBelowTheBootloader()

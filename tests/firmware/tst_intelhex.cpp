@@ -128,6 +128,23 @@ void tst_intelhex::segments_data()
     QTest::newRow("type 03 ignored, type 05 pads")
         << HexWriter().Data(0x08000000, Pattern(20)).StartSegment(0x12345678).StartLinear(0x08000405).Text() << 32
         << "08000000+20" << QVariantList{0x08000014u, 0xFFu} << 1;
+    // An empty data record carries no byte: it neither starts the image,
+    // nor pads up to its address, nor moves where the data ends.
+    QTest::newRow("empty data record first does not start the image")
+        << HexWriter().Linear(0x0800).Raw(HexWriter::Line(0, 0x0040, QByteArray())).Data(0x08000100, Pattern(16)).Text()
+        << 4096 << "08000100+10" << QVariantList{0x08000100u, uint(uint8_t(Pattern(16)[0]))} << 0;
+    QTest::newRow("empty data record past the end pads nothing")
+        << HexWriter().Data(0x08000000, Pattern(16)).Raw(HexWriter::Line(0, 0x0030, QByteArray())).Text() << 4096
+        << "08000000+10" << QVariantList{0x0800000Fu, uint(uint8_t(Pattern(16)[15]))} << 0;
+    QTest::newRow("empty data record a page ahead opens no segment")
+        << HexWriter()
+               .Data(0x08000000, Pattern(16))
+               .Raw(HexWriter::Line(0, 0x3000, QByteArray()))
+               .Data(0x08000010, Pattern(16, 2))
+               .End()
+               .Text()
+        << 4096 << "08000000+1000" << QVariantList{0x08000010u, uint(uint8_t(Pattern(16, 2)[0])), 0x08000020u, 0xFFu}
+        << 1;
     QTest::newRow("no data record: one empty segment")
         << HexWriter().Raw("nothing here").End().Text() << 4096 << "00000000+0" << QVariantList{} << 0;
     QTest::newRow("lower-case hex and trailing blanks")

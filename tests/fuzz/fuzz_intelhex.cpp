@@ -2,16 +2,21 @@
 // any file (see ImageInput.h for the selector byte in front). The same
 // reader and engines take every input, as the window's do from one file to
 // the next. A prepared image must be what its device is sent: one piece in
-// whole pages, in the right place, its checksum in its last word.
+// whole pages, in the right place, no larger than a slot (second
+// generation), its checksum in its last word, and every byte of the file in
+// it where the file put it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextStream>
 
 #include "firmware/ImagePatch.h"
 #include "firmware/cBootloader.h"
@@ -74,6 +79,79 @@ uint32_t WordAt(const QByteArray& bytes, int at)
     return w;
 }
 
+// The file's data bytes by address, read with a parser of the target's own
+// (the file was accepted, so every record is whole and checked): a data
+// record's bytes at its offset plus the bases of the last type-02 and
+// type-04 records. A record without bytes places nothing.
+struct FileBytes {
+    std::map<uint32_t, uint8_t> at;
+    uint32_t end = 0; // just behind the last byte placed
+};
+
+FileBytes ReadFileBytes(const QString& path)
+{
+    FileBytes bytes;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        qFatal("cannot read the scratch file");
+    QTextStream in(&file);
+    uint32_t linear = 0;
+    uint32_t segment = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (!line.startsWith(QLatin1Char(':')))
+            continue;
+        const QByteArray record = QByteArray::fromHex(line.trimmed().mid(1).toLatin1());
+        const int count = uint8_t(record[0]);
+        const uint32_t offset = uint32_t(uint8_t(record[1])) << 8 | uint8_t(record[2]);
+        const int type = uint8_t(record[3]);
+        const uint32_t value = count == 2 ? (uint32_t(uint8_t(record[4])) << 8 | uint8_t(record[5])) : 0;
+        if (type == 0x02)
+            segment = value * 16;
+        else if (type == 0x04)
+            linear = value << 16;
+        if (type != 0x00)
+            continue;
+        for (int i = 0; i < count; ++i) {
+            const uint32_t address = offset + segment + linear + uint32_t(i);
+            bytes.at[address] = uint8_t(record[4 + i]);
+            bytes.end = address + 1;
+        }
+    }
+    return bytes;
+}
+
+// Every byte of the file is where the file put it in the prepared image,
+// but for the vector table (patched) and the information block: the 40
+// bytes that end where the file's data ends, which the preparation moves
+// (if need be) to end at blockEnd and whose build-written middle (bytes 20
+// to 35) it keeps, writing the jump stub before and the checksum behind. The
+// block's old place and everything between are 0xFF.
+void CheckFileBytesArrive(const QString& path, const HexSegment& s, uint32_t blockEnd)
+{
+    constexpr uint32_t Block = ImagePatch::BlockSize;
+    const FileBytes file = ReadFileBytes(path);
+    const uint32_t start = uint32_t(s.start);
+    KV_FUZZ_CHECK(!file.at.empty() && file.at.begin()->first == start);
+    KV_FUZZ_CHECK(start + uint32_t(s.data.size()) == blockEnd);
+    const bool hasBlock = file.end - start >= Block;
+    const auto imageByte = [&](uint32_t address) { return uint8_t(s.data[int(address - start)]); };
+    for (const auto& [address, byte] : file.at) {
+        if (hasBlock && address >= file.end - Block) {
+            const uint32_t inBlock = address - (file.end - Block);
+            if (inBlock >= 20 && inBlock < ImagePatch::ChecksumOffset)
+                KV_FUZZ_CHECK(imageByte(blockEnd - Block + inBlock) == byte);
+            continue;
+        }
+        if (address < start + 8 || (address >= blockEnd - Block))
+            continue;
+        KV_FUZZ_CHECK(imageByte(address) == byte);
+    }
+    if (hasBlock)
+        for (uint32_t address = std::max(file.end - Block, start + 8); address < blockEnd - Block; ++address)
+            KV_FUZZ_CHECK(imageByte(address) == 0xFF);
+}
+
 void CheckRefused(const cIntelHex& image, const QString& refusal)
 {
     KV_FUZZ_CHECK(!image.FileOpened());
@@ -96,6 +174,7 @@ void Gen1(Engines& e)
     const int last = s.data.size() - 4;
     KV_FUZZ_CHECK(WordAt(s.data, last) == b.Checksum());
     KV_FUZZ_CHECK(XorOfWords(s.data, last) == b.Checksum());
+    CheckFileBytesArrive(e.path, s, cBootloader::FlashStart + cBootloader::ApplicationArea);
 }
 
 // The bootloader's address comes in as the device's reply to its request.
@@ -104,7 +183,7 @@ void Gen2(Engines& e, uint32_t address)
     cFwUpdater& u = e.gen2;
     uint8_t reply[4];
     std::memcpy(reply, &address, sizeof reply);
-    u.TakeReply(cmdFwGetBLDaddr, reply, sizeof reply);
+    u.TakeBootloaderAddress(reply, sizeof reply);
     if (!u.OpenFile(e.path)) {
         CheckRefused(u.Image(), u.RefusalText());
         return;
@@ -122,6 +201,9 @@ void Gen2(Engines& e, uint32_t address)
     const int last = s.data.size() - 4;
     KV_FUZZ_CHECK(WordAt(s.data, last) == u.Checksum());
     KV_FUZZ_CHECK(XorOfWords(s.data, last) == u.Checksum());
+    // No more than one slot of the serial flash.
+    KV_FUZZ_CHECK(uint32_t(s.data.size()) <= cFwUpdater::SlotDistance);
+    CheckFileBytesArrive(e.path, s, u.BootloaderAddress());
 }
 
 void Reader(Engines& e, uint32_t pageSize)

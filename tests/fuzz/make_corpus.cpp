@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
@@ -30,6 +31,7 @@
 #include "sim/Gen1ApplicationModel.h"
 #include "sim/Gen2ApplicationModel.h"
 #include "sim/Gen2BootloaderModel.h"
+#include "sim/SimLoggedDays.h"
 #include "sim/SimRecords.h"
 #include "sim/net/SimDiscoveryResponder.h"
 #include "tests/fuzz/DispatchInput.h"
@@ -283,6 +285,13 @@ void HexFiles(uint32_t bootloaderAddress)
     put("gen2-short", ImageInput::Gen2Device, Hex(start, gen2.left(gen2.size() - 300)));
     put("gen2-into-bootloader", ImageInput::Gen2Device, Hex(start + 0x1000, gen2));
     put("gen2-no-address", ImageInput::Gen2NoAddress, Hex(start, gen2));
+    // A record without bytes behind the build's data: it places nothing, so
+    // the block is still the data's last 40 bytes.
+    HexWriter empty;
+    empty.Data(start, gen2.left(gen2.size() - 300), 32)
+        .Raw(HexWriter::Line(0x00, uint16_t((start + uint32_t(gen2.size()) - 200) & 0xFFFF), QByteArray()))
+        .End();
+    put("gen2-empty-record", ImageInput::Gen2Device, empty.Text());
 
     // Record shapes of their own: segment bases, start records, CRLF,
     // two pieces, junk between records, a broken checksum.
@@ -307,6 +316,76 @@ void HexFiles(uint32_t bootloaderAddress)
     put("backwards", ImageInput::Reader4K, backwards.Text());
 }
 
+// Sessions: what a bootloader answers to the target's update of two pages
+// (each packet's status, the verification, the programming), done well and
+// with the faults an update must not take for success; what a device
+// answers to a day's download, the whole day and a day with blocks nobody
+// asked for.
+void DispatchSessions()
+{
+    using DispatchInput::Encode;
+    const QString t = QStringLiteral("dispatch");
+    const auto status = [](uint8_t cmd, int value) { return Encode(cmd, Byte(value)); };
+    const auto page = [&](int faultAt = -1) {
+        QByteArray out;
+        for (int k = 0; k < 9; ++k)
+            out += status(uint8_t(cmdFwDataPacket0 + k), k == faultAt ? 3 : 0);
+        return out;
+    };
+    const QByteArray checked = status(cmdFwCheckSum, 0);
+    const QByteArray programmed = status(cmdFwProgramStmFlash, 0);
+    struct Update {
+        const char* name;
+        QByteArray replies;
+    };
+    const Update updates[] = {
+        {"done", page() + page() + checked + programmed},
+        {"unasked-188-before-the-last-page", page() + checked + page() + checked + programmed},
+        {"unasked-189-in-a-page", page().left(12) + programmed + page().mid(12) + page() + checked + programmed},
+        {"198-twice", page() + status(cmdFwDataPacket8, 0) + page() + checked + programmed},
+        {"188-twice", page() + page() + checked + checked + programmed},
+        {"page-fault", page() + page(4) + checked + programmed},
+        {"verification-fault", page() + page() + status(cmdFwCheckSum, 1) + programmed},
+        {"verification-of-two-bytes", page() + page() + Encode(cmdFwCheckSum, QByteArray(2, '\0')) + programmed},
+        {"programming-fault", page() + page() + checked + status(cmdFwProgramStmFlash, 2)},
+    };
+    for (const Update& u : updates) {
+        Put(t, QStringLiteral("update-usb-%1").arg(QLatin1String(u.name)),
+            Byte(DispatchInput::UpdateOverUsb) + u.replies);
+        Put(t, QStringLiteral("update-tcp-%1").arg(QLatin1String(u.name)),
+            Byte(DispatchInput::UpdateOverTcp) + u.replies);
+    }
+
+    SimLoggedDays gen2 = SimLoggedDays::Gen2Days();
+    const int last = gen2.days.size() - 1;
+    QByteArray blocks;
+    for (int hour = 0; hour < 24; ++hour)
+        blocks += Encode(CmdGraphSamples, gen2.Block(last, hour));
+    const QByteArray legend = Encode(CmdGraphLegend, gen2.Legend(last));
+    const QByteArray mkIIDay = Encode(CmdGetSampleDayList, gen2.DayList())
+        + Encode(CmdGetSampleDay, QByteArray::fromHex("00000300")) + legend + blocks
+        + Encode(CmdGraphSamples, SimLoggedDays::EndBlock());
+    for (const int session : {int(DispatchInput::DayOverUsbGen2), int(DispatchInput::DayOverTcp)}) {
+        const QString link = session == DispatchInput::DayOverTcp ? QStringLiteral("tcp") : QStringLiteral("usb");
+        Put(t, QStringLiteral("day-%1").arg(link), Byte(session) + mkIIDay);
+        Put(t, QStringLiteral("day-%1-blocks-unasked").arg(link),
+            Byte(session) + blocks.left(3 * 391) + Encode(CmdGetSampleDayList, gen2.DayList()) + blocks.left(391));
+        Put(t, QStringLiteral("day-%1-not-found").arg(link),
+            Byte(session) + Encode(CmdGetSampleDayList, gen2.DayList()) + Encode(CmdGetSampleDay, QByteArray(4, '\0'))
+                + legend + blocks.left(391));
+    }
+    SimLoggedDays gen1 = SimLoggedDays::Gen1Days(QDate::currentDate());
+    QByteArray gen1Blocks;
+    for (int hour = 0; hour < 24; ++hour)
+        gen1Blocks += Encode(CmdGraphSamples, gen1.Block(3, hour));
+    Put(t, QStringLiteral("day-gen1"),
+        Byte(DispatchInput::DayOverUsbGen1) + Encode(CmdGetSampleToDay, QByteArray::fromHex("80240000"))
+            + Encode(CmdGraphLegend, gen1.Legend(3)) + gen1Blocks);
+    Put(t, QStringLiteral("day-gen1-error-code"),
+        Byte(DispatchInput::DayOverUsbGen1) + Encode(CmdGetSampleToDay, Byte(SimLoggedDays::NotFound))
+            + gen1Blocks.left(391));
+}
+
 void DispatchReplies(const std::vector<Reply>& replies)
 {
     const QString t = QStringLiteral("dispatch");
@@ -325,6 +404,7 @@ void DispatchReplies(const std::vector<Reply>& replies)
             + QByteArray(reinterpret_cast<const char*>(&gain), 4));
     for (int kind = 0; kind < DispatchInput::KindCount; ++kind)
         Put(t, QStringLiteral("no-link-%1").arg(kind), Byte(kind) + Byte(cmdFwGetBLDaddr) + QByteArray(4, '\0'));
+    DispatchSessions();
 }
 
 // A first-generation bootloader's reply as read: one packet, 64 bytes.

@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
+#include <QImage>
 #include <QWheelEvent>
 #include <QtTest>
 
@@ -30,6 +32,7 @@ private slots:
     void clickOnTheDrawnSeries();
     void visibility_data();
     void visibility();
+    void printedLegendCoversNoLevel();
 
 private:
     void Wheel(int deltaY, int deltaX = 0);
@@ -53,6 +56,66 @@ void tst_graphinteraction::init()
 void tst_graphinteraction::cleanup()
 {
     graph.reset();
+}
+
+// The printout's legend sits beside the plot, not over it: a level at the
+// top of the axis all day long is drawn across the whole plot, and the
+// legend (its border) is drawn inside the drawing. The screen keeps its
+// layout without the legend.
+void tst_graphinteraction::printedLegendCoversNoLevel()
+{
+    graph->SetGraphLegend(Legend({0, 15, 255}, {1, 30, 254}, {2, 1, 16}));
+    for (int hour = 0; hour < 24; ++hour) {
+        QByteArray bytes = BlankHour(hour);
+        for (int minute = 0; minute < 60; ++minute)
+            SetLevel(bytes, 0, minute, 125);
+        graph->AddGraphSamples(Block(bytes));
+    }
+    graph->replot();
+    const QRect screenPlot = graph->axisRect()->rect();
+
+    QRect plot;
+    QRect legend;
+    double loudest = -1;
+    const QMetaObject::Connection laidOut = connect(graph.get(), &QCustomPlot::afterLayout, this, [&] {
+        if (!graph->legend->visible())
+            return;
+        plot = graph->axisRect()->rect();
+        legend = graph->legend->outerRect();
+        loudest = graph->yAxis->coordToPixel(125);
+    });
+    QImage page(800, 600, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    {
+        QCPPainter painter(&page);
+        graph->PrintTo(&painter, 800, 600);
+    }
+    disconnect(laidOut);
+    QVERIFY(loudest >= 0);
+    QVERIFY(QRect(0, 0, 800, 600).contains(legend));
+    QVERIFY(!legend.intersects(plot));
+    // Its border is there, black on the page.
+    const QColor border = page.pixelColor(legend.center().x(), legend.top());
+    QVERIFY2(border.lightness() < 100, qPrintable(border.name()));
+
+    // Display 1's red, at 125 dB, in every column of the plot (the line is
+    // smoothed over the rows next to it).
+    const int y = qRound(loudest);
+    QVERIFY(y - 2 > plot.top() && y + 2 < plot.bottom());
+    QStringList hidden;
+    for (int x = plot.left() + 2; x < plot.right() - 3; ++x) {
+        int reddest = 0;
+        for (int row = y - 2; row <= y + 2; ++row) {
+            const QColor c = page.pixelColor(x, row);
+            reddest = std::max(reddest, c.red() - (c.green() + c.blue()) / 2);
+        }
+        if (reddest < 50)
+            hidden << QString::number(x);
+    }
+    QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
+
+    QVERIFY(!graph->legend->visible());
+    QCOMPARE(graph->axisRect()->rect(), screenPlot);
 }
 
 void tst_graphinteraction::Wheel(int deltaY, int deltaX)

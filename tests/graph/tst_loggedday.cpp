@@ -331,6 +331,16 @@ void tst_loggedday::firstGenerationDay()
     QVERIFY(!d.TakeDay(LinkA, true));
     d.Stop();
     QCOMPARE(d.TakeBlock(LinkA, true), Action::Ignore);
+
+    // An error code in place of the day's size: no day follows, and a block
+    // that comes all the same is not stored. Another link's code ends nothing.
+    d.AskedPushedDay(LinkA);
+    d.TakeNoDay(LinkB);
+    QCOMPARE(d.Current(), Step::Pushed);
+    d.TakeNoDay(LinkA);
+    QCOMPARE(d.Current(), Step::Idle);
+    QCOMPARE(d.TakeBlock(LinkA, true), Action::Ignore);
+    QVERIFY(!d.TakeLegend(LinkA, true, ask));
 }
 
 QTEST_GUILESS_MAIN(tst_loggedday)

@@ -1,4 +1,7 @@
+#include <csignal>
 #include <type_traits>
+
+#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +17,36 @@
 #include "tests/support/SimUsbDevice.h"
 
 namespace {
+
+// While it lives, the process may write no file past `bytes`: a write that
+// would go further fails as on a full disk (EFBIG, its signal ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : limit(bytes) { }
+    bool Set()
+    {
+        if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+            return false;
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit smaller = before;
+        smaller.rlim_cur = limit;
+        set = setrlimit(RLIMIT_FSIZE, &smaller) == 0;
+        return set;
+    }
+    ~FileSizeLimit()
+    {
+        if (set)
+            setrlimit(RLIMIT_FSIZE, &before);
+        if (previousHandler != SIG_ERR)
+            std::signal(SIGXFSZ, previousHandler);
+    }
+
+private:
+    rlim_t limit;
+    rlimit before{};
+    bool set = false;
+    void (*previousHandler)(int) = SIG_ERR;
+};
 
 // The window with one device on the simulated HID bus, started with
 // "-debug" so the delete buttons are there, its dialogs answered by the test.
@@ -428,8 +461,37 @@ void tst_loggeddayusb::exportFailures()
     QVERIFY(h.log.Contains(QStringLiteral("customPlot->ExportGraphDataToCSV-> write failed!")));
     QCOMPARE(h.run.Find<QLabel>("labelResultText")->text(), QStringLiteral("Export failed"));
 
-    // An existing file is replaced whole.
+    // A file that opens but cannot be written whole (here the process may
+    // write no file past 4 KB, as on a full disk): logged with the reason and
+    // shown, and the file there before is left as it was, with no half day
+    // or scratch file beside it.
+    h.log.Clear();
+    h.run.Find<QLabel>("labelResultText")->clear();
     h.answers.saveAs = h.run.dir.filePath(QStringLiteral("old.csv"));
+    {
+        QFile old(h.answers.saveAs);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write(QByteArray(1000, 'x'));
+    }
+    const QStringList filesBefore = QDir(h.run.dir.path()).entryList(QDir::Files);
+    {
+        FileSizeLimit full(4096);
+        QVERIFY(full.Set());
+        Click(h.run, "pushButtonExportGraph");
+    }
+    const QString failed = QStringLiteral("customPlot->ExportGraphDataToCSV-> write failed: ");
+    QVERIFY2(h.log.CountStartingWith(failed) == 1, qPrintable(h.log.Lines().join('\n')));
+    // With the reason.
+    QVERIFY(!h.log.Contains(failed) && !h.log.Contains(failed.trimmed()));
+    QCOMPARE(h.run.Find<QLabel>("labelResultText")->text(), QStringLiteral("Export failed"));
+    QCOMPARE(QDir(h.run.dir.path()).entryList(QDir::Files), filesBefore);
+    {
+        QFile old(h.answers.saveAs);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray(1000, 'x'));
+    }
+
+    // An existing file is replaced whole.
     {
         QFile old(h.answers.saveAs);
         QVERIFY(old.open(QIODevice::WriteOnly));
@@ -497,10 +559,46 @@ void tst_loggeddayusb::printOnePage()
     QSoundPressureGraph* graph = Graph(h.run);
     graph->resize(1000, 500);
     QVERIFY(!graph->legend->visible());
+    graph->replot();
+    const QRect screenPlot = graph->axisRect()->outerRect();
 
+    // How the graph is laid out for each drawing: the page shows the legend
+    // of every series, whole, inside the drawing and clear of the plot.
+    struct Layout {
+        QRect viewport, legend, plot;
+        QSize legendNeeds;
+        int items;
+    };
+    QVector<Layout> layouts;
+    const QMetaObject::Connection laidOut = connect(graph, &QCustomPlot::afterLayout, this, [&] {
+        if (!graph->legend->visible())
+            return;
+        int items = 0;
+        for (int i = 0; i < graph->legend->itemCount(); ++i)
+            items += graph->legend->item(i) != nullptr ? 1 : 0;
+        layouts.append({graph->viewport(), graph->legend->outerRect(), graph->axisRect()->outerRect(),
+                        graph->legend->minimumOuterSizeHint(), items});
+    });
     Click(h.run, "pushButtonPrintGraph");
+    disconnect(laidOut);
     QCOMPARE(h.answers.prints, 1);
+    QCOMPARE(layouts.size(), 1);
+    const Layout& printed = layouts[0];
+    QCOMPARE(printed.viewport, QRect(0, 0, 1000, 500));
+    QCOMPARE(printed.items, QSoundPressureGraph::SeriesCount);
+    QVERIFY2(printed.viewport.contains(printed.legend),
+             qPrintable(QStringLiteral("%1,%2 %3x%4")
+                            .arg(printed.legend.x())
+                            .arg(printed.legend.y())
+                            .arg(printed.legend.width())
+                            .arg(printed.legend.height())));
+    QVERIFY(printed.legend.width() >= printed.legendNeeds.width());
+    QVERIFY(printed.legend.height() >= printed.legendNeeds.height());
+    QVERIFY(!printed.legend.intersects(printed.plot));
+    QVERIFY(printed.plot.height() > 250);
+    // The screen is as it was: no legend, the plot where it was.
     QVERIFY(!graph->legend->visible());
+    QCOMPARE(graph->axisRect()->outerRect(), screenPlot);
     QFile file(h.answers.pdfPath);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();

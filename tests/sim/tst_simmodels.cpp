@@ -41,6 +41,8 @@ private slots:
     void liveValuesMoveAndFollowTheThresholds();
     void gen1SendsLiveRecordsByItselfAfterEnabling();
     void gen1DayWaitsForRoomAtTheHost();
+    void gen1ErrorCodeAnswersADayWithNothingElse_data();
+    void gen1ErrorCodeAnswersADayWithNothingElse();
 
 private:
     static std::unique_ptr<ApplicationModel> Make(int generation);
@@ -569,6 +571,42 @@ void tst_simmodels::gen1DayWaitsForRoomAtTheHost()
     backlog = Gen1ApplicationModel::HostRoom;
     KV_TRY_VERIFY_WITH_TIMEOUT(!gen1.SendingDay(), 5000);
     QCOMPARE(blocks, 24);
+}
+
+void tst_simmodels::gen1ErrorCodeAnswersADayWithNothingElse_data()
+{
+    QTest::addColumn<int>("cmd");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::newRow("today") << int(CmdGetSampleToDay) << QByteArray();
+    QTest::newRow("a sample file") << int(CmdGetSampleFile)
+                                   << "Samples_"
+            + QDate::currentDate().addDays(-1).toString(QStringLiteral("ddMMyy")).toLatin1() + ".spl";
+}
+
+void tst_simmodels::gen1ErrorCodeAnswersADayWithNothingElse()
+{
+    QFETCH(int, cmd);
+    QFETCH(QByteArray, payload);
+    Gen1ApplicationModel gen1;
+    QVector<SimMessage> out;
+    connect(&gen1, &DeviceModel::Outgoing, this, [&](const SimOutgoing& o) { out << o.message; });
+    SimFault error;
+    error.status = 0x5A;
+    error.times = 1;
+    gen1.SetFault(uint8_t(cmd), error);
+    gen1.Receive(uint8_t(cmd), payload);
+    QCOMPARE(out.size(), 1);
+    QCOMPARE(out[0].cmd, uint8_t(cmd));
+    QCOMPARE(out[0].payload, QByteArray(1, char(0x5A)));
+    // Nothing left to send by itself.
+    QVERIFY(!gen1.SendingDay());
+
+    // Spent: the next request gets the count and the whole day after it.
+    gen1.Receive(uint8_t(cmd), payload);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!gen1.SendingDay(), 5000);
+    QCOMPARE(out.size(), 1 + 1 + 1 + 24);
+    QCOMPARE(out[1].payload.size(), 4);
+    QCOMPARE(out[2].cmd, uint8_t(CmdGraphLegend));
 }
 
 QTEST_GUILESS_MAIN(tst_simmodels)

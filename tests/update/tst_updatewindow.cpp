@@ -227,17 +227,25 @@ void tst_updatewindow::failuresEndWithTheirBox_data()
     QTest::addColumn<int>("failPage"); // -1: none
     QTest::addColumn<bool>("checksumFault");
     QTest::addColumn<int>("programStatus");
-    QTest::addColumn<QString>("text");       // empty: no box
+    QTest::addColumn<int>("wrongSize"); // a command whose one reply comes two bytes long; 0: none
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QVector<int>>("after"); // what follows the pages
-    const QVector<int> none{};
-    QTest::newRow("page fault") << 1 << false << 0 << QString() << QVector<int>{cmdINFO_IMG2};
-    QTest::newRow("checksum mismatch") << -1 << true << 0 << "Update failed, checksum fault detected" + Retry
-                                       << QVector<int>{cmdINFO_IMG2, cmdFwCheckSum};
+    const QVector<int> verified{cmdINFO_IMG2, cmdFwCheckSum};
     const QVector<int> programmed{cmdINFO_IMG2, cmdFwCheckSum, cmdFwProgramStmFlash};
-    QTest::newRow("program 1") << -1 << false << 1 << "Update failed, checksum fault detected" + Retry << programmed;
-    QTest::newRow("program 2") << -1 << false << 2 << "Update failed, erase fault detected" + Retry << programmed;
-    QTest::newRow("program 3") << -1 << false << 3 << "Update failed, programming fault detected" + Retry << programmed;
-    QTest::newRow("program 9") << -1 << false << 9 << "Update failed, unknown fault detected" + Retry << programmed;
+    const QString unknown = "Update failed, unknown fault detected" + Retry;
+    QTest::newRow("page fault") << 1 << false << 0 << 0 << "Update failed, flash erase/write error(s) detected" + Retry
+                                << QVector<int>{cmdINFO_IMG2};
+    QTest::newRow("checksum mismatch") << -1 << true << 0 << 0 << "Update failed, checksum fault detected" + Retry
+                                       << verified;
+    QTest::newRow("program 1") << -1 << false << 1 << 0 << "Update failed, checksum fault detected" + Retry
+                               << programmed;
+    QTest::newRow("program 2") << -1 << false << 2 << 0 << "Update failed, erase fault detected" + Retry << programmed;
+    QTest::newRow("program 3") << -1 << false << 3 << 0 << "Update failed, programming fault detected" + Retry
+                               << programmed;
+    QTest::newRow("program 9") << -1 << false << 9 << 0 << unknown << programmed;
+    QTest::newRow("verification of the wrong size") << -1 << false << 0 << int(cmdFwCheckSum) << unknown << verified;
+    QTest::newRow("programming of the wrong size")
+        << -1 << false << 0 << int(cmdFwProgramStmFlash) << unknown << programmed;
 }
 
 void tst_updatewindow::failuresEndWithTheirBox()
@@ -245,6 +253,7 @@ void tst_updatewindow::failuresEndWithTheirBox()
     QFETCH(int, failPage);
     QFETCH(bool, checksumFault);
     QFETCH(int, programStatus);
+    QFETCH(int, wrongSize);
     QFETCH(QString, text);
     QFETCH(QVector<int>, after);
     WindowFixture run;
@@ -255,37 +264,57 @@ void tst_updatewindow::failuresEndWithTheirBox()
     boot.updateFaults.failing = {failPage, 3};
     boot.updateFaults.checksumFault = checksumFault;
     boot.updateFaults.programStatus = programStatus;
+    if (wrongSize != 0) {
+        SimFault longer;
+        longer.replySize = 2;
+        longer.times = 1;
+        boot.SetFault(uint8_t(wrongSize), longer);
+    }
     device.Plug();
     KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwGetBLDaddr) > 0, 10000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
 
     QSignalSpy started(&w.probe.Updater(), &cFwUpdater::UpdateStarted);
     QSignalSpy finished(&w.probe.Updater(), &cFwUpdater::UpdateFinished);
-    w.Load(HexFile(files, "fail.hex"));
+    bool shownAfterTheReply = false;
+    w.dialogs.whileShown = [&] {
+        // Shown from the event loop, not from inside the link's delivery:
+        // the link keeps ticking and the window answers its device.
+        shownAfterTheReply = Drain(w.probe, boot, device.FrontEnd().BusId(), 5000);
+    };
+    const QString hex = HexFile(files, "fail.hex");
+    w.Load(hex);
     w.Update();
     // The bootloader is there already: the upload starts at once.
     QCOMPARE(started.size(), 1);
     QVERIFY(!w.GroupsEnabled());
-    KV_TRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 30000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning() && w.dialogs.Boxes().size() == 1, 30000);
     QVERIFY(Drain(w.probe, boot, device.FrontEnd().BusId()));
-    QCoreApplication::processEvents();
 
     QCOMPARE(finished.size(), 1);
-    QCOMPARE(finished.at(0).at(0).value<quint32>(), quint32(failPage >= 0 || checksumFault || programStatus ? 1 : 0));
+    QCOMPARE(finished.at(0).at(0).value<quint32>(), 1u);
     const QByteArray image = w.probe.Updater().Image().ReadSegment().data;
     VerifyUpload(boot, image, after);
-    if (text.isEmpty()) {
-        QCOMPARE(w.dialogs.Boxes().size(), 0);
-    } else {
-        QCOMPARE(w.dialogs.Boxes().size(), 1);
-        QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Critical));
-        QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
-        QCOMPARE(w.dialogs.Boxes()[0].text, text);
-    }
+    QCOMPARE(w.dialogs.Boxes().size(), 1);
+    QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Critical));
+    QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
+    QCOMPARE(w.dialogs.Boxes()[0].text, text);
+    QVERIFY(shownAfterTheReply);
     // Never restarted: the device stays in its bootloader for another try.
     QCOMPARE(boot.Restarts(), 0);
     QVERIFY(device.Runs() == Gen2UsbDevice::Firmware::Bootloader);
     QVERIFY(w.GroupsEnabled());
+
+    // The installer tries again, and this time the device takes it.
+    w.dialogs.whileShown = nullptr;
+    boot.updateFaults = Gen2BootloaderModel::UpdateFaults();
+    boot.ClearFaults();
+    w.Load(hex);
+    w.Update();
+    KV_TRY_VERIFY_WITH_TIMEOUT(w.dialogs.Boxes().size() == 2, 30000);
+    QCOMPARE(w.dialogs.Boxes()[1].text, QStringLiteral("Update succesfull, new application is started...."));
+    KV_TRY_VERIFY_WITH_TIMEOUT(device.Runs() == Gen2UsbDevice::Firmware::Application, 10000);
+    QCOMPARE(device.Application().applicationInfo.version, uint16_t(0x0309));
 }
 
 void tst_updatewindow::lostLinkEndsTheUpdateAndPollingResumes()
@@ -304,17 +333,27 @@ void tst_updatewindow::lostLinkEndsTheUpdateAndPollingResumes()
     w.Update();
     KV_TRY_VERIFY_WITH_TIMEOUT(boot.ReceivedCount(cmdFwDataPacket0) == 3, 15000);
     QVERIFY(w.probe.Updater().IsUpdateRunning());
+    bool runningWhileShown = true;
+    w.dialogs.whileShown = [&] { runningWhileShown = w.probe.Updater().IsUpdateRunning(); };
     device.Unplug();
     KV_TRY_VERIFY_WITH_TIMEOUT(!w.probe.Updater().IsUpdateRunning(), 10000);
+    // The installer is told, once the loss has been handled.
+    KV_TRY_COMPARE_WITH_TIMEOUT(w.dialogs.Boxes().size(), 1, 10000);
+    QCOMPARE(int(w.dialogs.Boxes()[0].icon), int(QMessageBox::Critical));
+    QCOMPARE(w.dialogs.Boxes()[0].caption, QStringLiteral("Update finised"));
+    QCOMPARE(w.dialogs.Boxes()[0].text, "Update failed, unknown fault detected" + Retry);
+    QVERIFY(!runningWhileShown);
 
+    // The next device connects with the firmware group back.
     SimUsbDevice<Gen2ApplicationModel> app;
     QVERIFY(EventWait::For([&] { return Gen2RecordsTaken(w.probe, app.model); }, 15000));
+    QVERIFY(w.GroupsEnabled());
     QVERIFY(Drain(w.probe, app));
     app.model.ClearReceived();
     w.probe.PollingTickUsb();
     QVERIFY(Drain(w.probe, app));
     QCOMPARE(app.model.ReceivedCount(CmdGetLiveValues), 1);
-    QCOMPARE(w.dialogs.Boxes().size(), 0);
+    QCOMPARE(w.dialogs.Boxes().size(), 1);
 }
 
 void tst_updatewindow::noFileWarning_data()
