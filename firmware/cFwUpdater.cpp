@@ -200,30 +200,23 @@ void cFwUpdater::SendPage()
 
 FwReplyAction cFwUpdater::SendNextPage()
 {
-    FwReplyAction action;
     ++pageIndex;
     const uint32_t progress = std::min<uint32_t>(totalPages == 0 ? 100 : pageIndex * 100 / totalPages, 100);
     qDebug().noquote() << "percentage: " + QString::number(progress);
     emit setProgressBar(int(progress));
     if (pageIndex < totalPages) {
         SendPage();
-        return action;
+        return {};
     }
     qDebug().noquote() << "spi update done, number of errors: " + QString::number(errorCount);
     emit SendFwPacket(imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2, nullptr, 0, true);
-    if (errorCount != 0) {
-        // A slot with faulty pages is neither verified nor programmed; the
-        // device stays in its bootloader for another try.
-        FinishUpdate();
-        action.boxShown = true;
-        action.box = FwMessage{
-            FwMessage::Icon::Critical, tr("Update finised"),
-            RetryText(tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected"))};
-        return action;
-    }
+    // A slot with faulty pages is neither verified nor programmed; the
+    // device stays in its bootloader for another try.
+    if (errorCount != 0)
+        return EndOnFault(tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected"));
     awaiting = Awaiting::Checksum;
     emit SendFwPacket(cmdFwCheckSum, nullptr, 0, false);
-    return action;
+    return {};
 }
 
 void cFwUpdater::CountError()
