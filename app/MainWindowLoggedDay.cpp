@@ -125,7 +125,10 @@ void MainWindow::TakeGraphLegend(const uint8_t* data, uint size)
 {
     if (size != sizeof(GraphLegendRecord)) {
         qDebug("ProcessMsg-> CmdGraphLegend: invalid length received: %u", size);
-        Download.TakeWrongSize(ReplyLink(), LoggedDayDownload::Step::Legend);
+        // The day it names is unknown: none of it is shown or offered for
+        // export, as when the device answers the request with an error code.
+        if (Download.TakeWrongSize(ReplyLink(), LoggedDayDownload::Step::Legend))
+            ClearLoggedDay();
         return;
     }
     // The payload is the link's; the graph keeps a copy.

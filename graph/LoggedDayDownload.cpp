@@ -69,11 +69,15 @@ LoggedDayDownload::BlockAction LoggedDayDownload::TakeBlock(int from, bool valid
     return BlockAction::StoreAndAskNext;
 }
 
-void LoggedDayDownload::TakeWrongSize(int from, Step answered)
+bool LoggedDayDownload::TakeWrongSize(int from, Step answered)
 {
-    // A first-generation device goes on sending its day whatever one block was.
-    if (answered != Step::Pushed && Waiting(from, answered))
+    // A first-generation device goes on sending its day whatever one block
+    // was; but without its legend the day has no date, and its blocks would
+    // be shown and exported under the date of the day shown before.
+    const bool ends = Waiting(from, answered) || (answered == Step::Legend && Waiting(from, Step::Pushed));
+    if (ends)
         Stop();
+    return ends;
 }
 
 void LoggedDayDownload::TakeEnd()

@@ -36,8 +36,9 @@ public:
     bool TakeLegend(int link, bool blocksFollow, bool& askBlocks);
     BlockAction TakeBlock(int link, bool validMarker);
     // A reply of the wrong size answers the request of that step, if one
-    // was waited for, and ends the download there.
-    void TakeWrongSize(int link, Step answered);
+    // was waited for, and ends the download there; a legend of the wrong size
+    // ends a first-generation day too. True when it ended a download.
+    bool TakeWrongSize(int link, Step answered);
     // The device's end of the day.
     void TakeEnd();
     // A first-generation device answered the request for its day with an

@@ -19,7 +19,8 @@ Q_DECLARE_METATYPE(Fault)
 // regains its link, never deletes or writes anything by itself, offers no
 // export of a day that never came (and the export of what came of it), and
 // the user's next download brings the whole day and the user's next edit
-// reaches the device.
+// reaches the device. A legend of the wrong size ends the day on either
+// generation: without it the day has no date.
 class tst_faultsday : public QObject {
     Q_OBJECT
 
@@ -177,8 +178,12 @@ void tst_faultsday::Run()
         // offered for export, not even after the device is back.
         if (cmd != CmdGetSampleDayList && !(cmd == CmdGraphSamples && after > 0))
             QVERIFY(!ExportEnabled(bench.Run()));
-    } else if (link == Link::UsbGen1 && fault == Fault::WrongStatus) {
-        // The device found no such day: it sends none.
+    } else if (fault == Fault::WrongStatus || (fault == Fault::WrongSize && cmd == CmdGraphLegend)) {
+        // The device found no such day (it sends none), or its legend names
+        // none: nothing of that day is shown or offered for export, also
+        // once a first-generation device has sent the rest of it.
+        if (link == Link::UsbGen1)
+            KV_TRY_VERIFY_WITH_TIMEOUT(!static_cast<Gen1ApplicationModel&>(bench.App()).SendingDay(), Patience);
         QVERIFY(bench.Settled(-1, Patience));
         QCOMPARE(GraphTitle(bench.Run()), QStringLiteral("No data found"));
         QVERIFY(!ExportEnabled(bench.Run()));

@@ -298,22 +298,29 @@ void tst_loggedday::wrongSizes()
     bool ask = false;
     d.AskedDay(LinkA);
     // Of another step or link: changes nothing.
-    d.TakeWrongSize(LinkA, Step::Blocks);
-    d.TakeWrongSize(LinkB, Step::Day);
+    QVERIFY(!d.TakeWrongSize(LinkA, Step::Blocks));
+    QVERIFY(!d.TakeWrongSize(LinkB, Step::Day));
     QCOMPARE(d.Current(), Step::Day);
-    d.TakeWrongSize(LinkA, Step::Day);
+    QVERIFY(d.TakeWrongSize(LinkA, Step::Day));
     QCOMPARE(d.Current(), Step::Idle);
 
     d.AskedDay(LinkA);
     QVERIFY(d.TakeDay(LinkA, true));
     QVERIFY(d.TakeLegend(LinkA, true, ask));
-    d.TakeWrongSize(LinkA, Step::Blocks);
+    QVERIFY(d.TakeWrongSize(LinkA, Step::Blocks));
     QCOMPARE(d.TakeBlock(LinkA, true), Action::Ignore);
 
-    // A first-generation device goes on with its day.
+    // A first-generation device goes on with its day after a wrong block,
     d.AskedPushedDay(LinkA);
-    d.TakeWrongSize(LinkA, Step::Blocks);
+    QVERIFY(!d.TakeWrongSize(LinkA, Step::Blocks));
     QCOMPARE(d.TakeBlock(LinkA, true), Action::Store);
+    // but not after a wrong legend (another link's ends nothing): the blocks
+    // that follow it are not stored.
+    QVERIFY(!d.TakeWrongSize(LinkB, Step::Legend));
+    QCOMPARE(d.Current(), Step::Pushed);
+    QVERIFY(d.TakeWrongSize(LinkA, Step::Legend));
+    QCOMPARE(d.Current(), Step::Idle);
+    QCOMPARE(d.TakeBlock(LinkA, true), Action::Ignore);
 }
 
 void tst_loggedday::firstGenerationDay()

@@ -117,6 +117,8 @@ private slots:
     void dayEnds();
     void wrongSizes_data();
     void wrongSizes();
+    void wrongSizeLegendEndsTheDay_data();
+    void wrongSizeLegendEndsTheDay();
     void endlessDayStopsAt48();
     void repliesNoDownloadWaitsFor();
     void firstGenerationDay_data();
@@ -248,6 +250,118 @@ void tst_loggeddayusb::wrongSizes()
     QVERIFY(!ExportEnabled(h.run));
     for (int series = 0; series < QSoundPressureGraph::SeriesCount; ++series)
         QCOMPARE(Graph(h.run)->Values(series), QVector<double>(QSoundPressureGraph::MinutesPerDay, 0.0));
+}
+
+namespace {
+
+// The graph shows day `index` of the device's log whole, under its date:
+// every display's level at sampled minutes of every hour.
+bool ShowsWholeDay(const WindowFixture& run, int index, const QDate& date)
+{
+    QSoundPressureGraph* graph = Graph(run);
+    if (graph->Date() != date)
+        return false;
+    for (int display = 0; display < 3; ++display)
+        for (int hour = 0; hour < 24; ++hour)
+            for (int minute : {0, 31, 59})
+                if (graph->Values(2 * display).value(hour * 60 + minute)
+                    != SimLoggedDays::Level(index, display, hour, minute))
+                    return false;
+    return true;
+}
+
+bool ShowsNoLevel(const WindowFixture& run)
+{
+    for (int series = 0; series < QSoundPressureGraph::SeriesCount; ++series)
+        if (Graph(run)->Values(series) != QVector<double>(QSoundPressureGraph::MinutesPerDay, 0.0))
+            return false;
+    return true;
+}
+
+// A day is shown, the next day asked for gets a legend of the wrong size,
+// the user asks for a third day. A mkII picks its days from the list, a
+// first generation by date (the device sends the spoilt day's hour blocks
+// all the same). With afterBlocks, the wrong legend comes in after that many
+// hour blocks of the day, from the same link, in place of a spoilt one.
+template <typename Model> void LegendEndsTheDay(int legendSize, int afterBlocks)
+{
+    constexpr bool gen1 = std::is_same_v<Model, Gen1ApplicationModel>;
+    UsbHistory<Model> h;
+    const WindowFixture& run = h.run;
+    QVERIFY(h.Ready());
+    QVERIFY(h.ClickAndSettle("pushButtonHistory"));
+    QVERIFY(ExportEnabled(run));
+    const QDate today = QDate::currentDate();
+    const auto ask = [&](int index) {
+        h.model().ClearReceived();
+        if constexpr (gen1) {
+            ShowPagesOf(run.Find<QWidget>("dateEditSampleDate"));
+            run.Find<QDateEdit>("dateEditSampleDate")->setDate(today.addDays(index - 3));
+        } else {
+            // The list shows the newest day first.
+            run.Find<QComboBox>("comboBoxLogData")->setCurrentIndex(2 - index);
+        }
+        return h.Settle();
+    };
+    const auto dateOf = [&](int index) { return gen1 ? today.addDays(index - 3) : QDate(2024, 3, 8 + index); };
+
+    SimFault cut;
+    cut.replySize = legendSize;
+    cut.times = 1;
+    int blocks = 0;
+    QMetaObject::Connection late;
+    if (afterBlocks == 0) {
+        h.model().SetFault(CmdGraphLegend, cut);
+    } else {
+        cUsbHidLink* link = h.probe.UsbAppGen1();
+        late = QObject::connect(link, &cUsbHidLink::MsgReceived, run.window.get(), [&, link](uint cmd, uint8_t*, uint) {
+            if (cmd == CmdGraphSamples && ++blocks == afterBlocks) {
+                QByteArray legend(legendSize, '\0');
+                emit link->MsgReceived(CmdGraphLegend, reinterpret_cast<uint8_t*>(legend.data()), uint(legend.size()));
+            }
+        });
+    }
+    QVERIFY(ask(1));
+    QObject::disconnect(late);
+    QVERIFY(!h.model().FaultPending(CmdGraphLegend));
+    QVERIFY(blocks == 0 || blocks == 24);
+    QCOMPARE(LoggedDayCommands(h.model()), gen1 ? QStringLiteral("205") : QStringLiteral("207 120"));
+    QVERIFY(h.log.Contains(QStringLiteral("ProcessMsg-> CmdGraphLegend: invalid length received: %1").arg(legendSize)));
+    QCOMPARE(GraphTitle(run), QStringLiteral("No data found"));
+    QVERIFY(!ExportEnabled(run));
+    QVERIFY(ShowsNoLevel(run));
+
+    QVERIFY(ask(0));
+    QVERIFY(ShowsWholeDay(run, 0, dateOf(0)));
+    QVERIFY(ExportEnabled(run));
+}
+
+} // namespace
+
+void tst_loggeddayusb::wrongSizeLegendEndsTheDay_data()
+{
+    QTest::addColumn<bool>("firstGeneration");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("afterBlocks");
+    QTest::newRow("mkII, 31 bytes") << false << 31 << 0;
+    QTest::newRow("mkII, 33 bytes") << false << 33 << 0;
+    QTest::newRow("first generation, 31 bytes") << true << 31 << 0;
+    QTest::newRow("first generation, 33 bytes") << true << 33 << 0;
+    QTest::newRow("first generation, 31 bytes after five blocks") << true << 31 << 5;
+}
+
+// A legend of the wrong size ends the day as an unknown day does: nothing
+// of it is stored or offered for export (it would go out under the date of
+// the day shown before), and the next day comes whole.
+void tst_loggeddayusb::wrongSizeLegendEndsTheDay()
+{
+    QFETCH(bool, firstGeneration);
+    QFETCH(int, size);
+    QFETCH(int, afterBlocks);
+    if (firstGeneration)
+        LegendEndsTheDay<Gen1ApplicationModel>(size, afterBlocks);
+    else
+        LegendEndsTheDay<Gen2ApplicationModel>(size, afterBlocks);
 }
 
 void tst_loggeddayusb::endlessDayStopsAt48()
