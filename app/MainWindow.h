@@ -273,6 +273,8 @@ private:
     void QueueConnectSequence(ConnectionKind kind);
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
+    // The backup button of the settings group (link/MainWindowSettings.cpp).
+    void OfferBackup();
     void WriteBack(bool networkOnEveryLink);
     // A message with this command is queued or in flight on the link the
     // routing picks.
@@ -329,6 +331,10 @@ private:
     // A 112-byte network record came from the device now connected: only
     // then does a settings file carry a network record.
     bool networkRecordReceived = false;
+    // The parameter and information records came from the device now
+    // connected: only then is a backup offered.
+    bool parameterRecordReceived = false;
+    bool informationRecordReceived = false;
     std::unique_ptr<UdpBroadcast> DeviceSearch; // a top-level dialog
     std::array<clsEqSlider*, 31> EqSliders{};   // by band 0..30
     std::array<clsEqLabel*, 31> EqLabels{};

@@ -63,6 +63,7 @@ void MainWindow::ControlsSetDisabled(bool IsDisabled)
           ui->groupBoxSerialNumber, ui->groupBoxSerialNumberMic, ui->groupBoxTest, ui->groupBoxDeleteSamples,
           ui->groupBoxSettings, ui->groupBoxMicEq, ui->groupBoxService})
         group->setDisabled(IsDisabled);
+    OfferBackup();
 
     // The logged days stay reachable while any application is connected.
     for (QGroupBox* group : {ui->groupBoxGraph, ui->groupBoxSelectDate, ui->groupBoxSelectGraph})

@@ -42,6 +42,9 @@ void MainWindow::ConnectionChange()
     InfoValid = false;
     NetconfValid = false;
     networkRecordReceived = false;
+    parameterRecordReceived = false;
+    informationRecordReceived = false;
+    OfferBackup();
 
     const ConnectionKind kind = DecideConnectionKind(links);
     EndUpdateOnLinkChange(kind);

@@ -115,6 +115,8 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
         EqSliders[band]->setValue(v.eq[band]);
 
     ParamValid = true;
+    parameterRecordReceived = true;
+    OfferBackup();
 }
 
 void MainWindow::RefreshInformation(const uint8_t* data, uint size)
@@ -128,6 +130,8 @@ void MainWindow::RefreshInformation(const uint8_t* data, uint size)
     CopyRecord(Kvinfo, data, size);
     CopyRecord(KvinfoShadow, data, size);
     InfoValid = true;
+    informationRecordReceived = true;
+    OfferBackup();
 }
 
 void MainWindow::RefreshNetwork(const uint8_t* data, uint size)

@@ -21,6 +21,15 @@ const char* const NamePattern = "*.s89";
 
 } // namespace
 
+// A backup holds only what the device sent: before both records have come
+// from the device now connected, the working copies are blank or another
+// device's, and a file of them would carry valid CRCs, so that loading it
+// would write them to a device.
+void MainWindow::OfferBackup()
+{
+    ui->pushButtonSaveSettings->setEnabled(parameterRecordReceived && informationRecordReceived);
+}
+
 // The file is written whole or not at all: a failed save leaves whatever was
 // there before, and tells the user so.
 void MainWindow::on_pushButtonSaveSettings_clicked()
