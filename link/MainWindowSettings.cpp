@@ -78,7 +78,10 @@ void MainWindow::on_pushButtonLoadSettings_clicked()
         return;
     }
     const QByteArray bytes = file.read(SettingsFile::Size);
-    const SettingsFile::Contents contents = SettingsFile::Read(bytes);
+    // A first generation's network record is of another kind and read only:
+    // a file's network record is no business of it.
+    const bool deviceHasNetwork = !FirstGenerationLink();
+    const SettingsFile::Contents contents = SettingsFile::Read(bytes, deviceHasNetwork);
 
     const QString fromFile = QStringLiteral(": ") + fileName;
     for (int record = 0; record < int(contents.crcs.size()); ++record) {
@@ -107,6 +110,11 @@ void MainWindow::on_pushButtonLoadSettings_clicked()
     QString refused;
     switch (contents.refusal) {
     case SettingsFile::Refusal::None:
+        // Without a network record to take, the information text is the last one shown.
+        if (contents.accepted == 2)
+            qDebug(deviceHasNetwork ? "on_pushButtonLoadSettings_clicked-> file holds no network configuration"
+                                    : "on_pushButtonLoadSettings_clicked-> network configuration not read, the "
+                                      "device has none");
         return;
     case SettingsFile::Refusal::NoMagic:
         qWarning("on_pushButtonLoadSettings_clicked-> Magic number invalid");

@@ -72,7 +72,7 @@ typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetcon
     return merged;
 }
 
-Contents Read(const QByteArray& file)
+Contents Read(const QByteArray& file, bool deviceHasNetwork)
 {
     Contents contents;
     auto refuse = [&contents](Refusal why) {
@@ -95,6 +95,8 @@ Contents Read(const QByteArray& file)
         return refuse(Refusal::InfoVersion);
     if (!Take(file, InfoAt, contents.info, contents))
         return refuse(Refusal::InfoCrc);
+    if (!deviceHasNetwork || At(file, NetconfVersionAt) == NoNetconfVersion)
+        return contents;
     if (At(file, NetconfVersionAt) != NetconfVersion)
         return refuse(Refusal::NetconfVersion);
     if (!Take(file, NetconfAt, contents.netconf, contents))

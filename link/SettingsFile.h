@@ -20,7 +20,8 @@ constexpr uint8_t ParamVersion = 8;
 constexpr uint8_t InfoVersion = 3;
 constexpr uint8_t NetconfVersion = 2;
 // Filed in place of NetconfVersion when no network record came from the
-// device (a first generation, or none): no load takes the record then.
+// device (a first generation, or none): a load takes the other two records
+// and leaves the network record alone, as a file without one.
 constexpr uint8_t NoNetconfVersion = 0;
 
 // Offsets of the version bytes and records in the file.
@@ -56,7 +57,9 @@ struct CrcCheck {
 struct Contents {
     Refusal refusal = Refusal::None;
     // How many records passed, in file order (parameters, information,
-    // network); only those hold the file's bytes.
+    // network); only those hold the file's bytes. A load without a refusal
+    // takes all three, or the first two where the file was saved without a
+    // network record or the device has none.
     int accepted = 0;
     typeParamData param{};
     typeInfoData info{};
@@ -79,6 +82,8 @@ QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netc
 typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetconfData& device);
 
 // Reads the file's first Size bytes; anything after them is never looked at.
-Contents Read(const QByteArray& file);
+// For a device without a network record (a first generation) the file's
+// network record is not read at all.
+Contents Read(const QByteArray& file, bool deviceHasNetwork = true);
 
 } // namespace SettingsFile

@@ -48,6 +48,8 @@ private slots:
     void readsOnlyTheFirst629Bytes();
     void headerPastTheEndReadsAsZero();
     void networkNotReceivedIsFiledSoThatNoLoadTakesIt();
+    void deviceWithoutNetworkReadsNoNetworkRecord_data();
+    void deviceWithoutNetworkReadsNoNetworkRecord();
     void networkOntoDeviceKeepsTheDeviceIdentity();
 };
 
@@ -127,8 +129,8 @@ void tst_settingsfile::headerPastTheEndReadsAsZero()
 }
 
 // Without a network record from the device, the record goes into the file
-// as it is under version 0: the other two records load, the network record
-// is refused for its version.
+// as it is under version 0: the other two records load and the load ends
+// there, refusing nothing; any other wrong version is still refused.
 void tst_settingsfile::networkNotReceivedIsFiledSoThatNoLoadTakesIt()
 {
     auto param = FromPattern<typeParamData>(0x11);
@@ -145,10 +147,55 @@ void tst_settingsfile::networkNotReceivedIsFiledSoThatNoLoadTakesIt()
     QCOMPARE(Bytes(netconf), Pattern(0x33, 112));
 
     const SettingsFile::Contents read = SettingsFile::Read(file);
-    QCOMPARE(int(read.refusal), int(SettingsFile::Refusal::NetconfVersion));
+    QCOMPARE(int(read.refusal), int(SettingsFile::Refusal::None));
     QCOMPARE(read.accepted, 2);
+    QCOMPARE(int(read.crcs.size()), 2);
     QCOMPARE(Bytes(read.param), Bytes(param));
     QCOMPARE(Bytes(read.info), Bytes(info));
+
+    QByteArray versionOne = file;
+    versionOne[516] = 1;
+    const SettingsFile::Contents refused = SettingsFile::Read(versionOne);
+    QCOMPARE(int(refused.refusal), int(SettingsFile::Refusal::NetconfVersion));
+    QCOMPARE(refused.accepted, 2);
+}
+
+// For a device without a network record the file's one is never looked at,
+// whatever it holds; what comes before it is checked as ever.
+void tst_settingsfile::deviceWithoutNetworkReadsNoNetworkRecord_data()
+{
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<int>("value"); // -1: the byte flipped
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<int>("accepted");
+    using R = SettingsFile::Refusal;
+    QTest::newRow("intact") << 0 << int(0x55) << int(R::None) << 2;
+    QTest::newRow("network version 0") << 516 << 0 << int(R::None) << 2;
+    QTest::newRow("network version 1") << 516 << 1 << int(R::None) << 2;
+    QTest::newRow("network crc byte") << 628 << -1 << int(R::None) << 2;
+    QTest::newRow("information crc byte") << 515 << -1 << int(R::InfoCrc) << 1;
+    QTest::newRow("information version") << 363 << 4 << int(R::InfoVersion) << 1;
+}
+
+void tst_settingsfile::deviceWithoutNetworkReadsNoNetworkRecord()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QFETCH(int, refusal);
+    QFETCH(int, accepted);
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+    QByteArray file = SettingsFile::Write(param, info, netconf);
+    file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
+
+    const SettingsFile::Contents read = SettingsFile::Read(file, false);
+
+    QCOMPARE(int(read.refusal), refusal);
+    QCOMPARE(read.accepted, accepted);
+    // A CRC line for every record read, the network record never among them.
+    QCOMPARE(int(read.crcs.size()), refusal == int(SettingsFile::Refusal::InfoVersion) ? 1 : 2);
+    QCOMPARE(Bytes(read.netconf), Bytes(typeNetconfData{}));
 }
 
 // Offsets of the network record: port 6..7, MAC text 72..89, name 90..103

@@ -1,7 +1,8 @@
 // The settings-file loader over any file. A file that loads whole must be
 // what saving its records writes again (the format byte aside: saving
 // writes the current format); a refused one holds only the records that
-// passed before the refusal.
+// passed before the refusal. A file saved without a network record, or read
+// for a device that has none, loads its first two records and no more.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,7 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SettingsFile::Contents c = SettingsFile::Read(file);
 
     KV_FUZZ_CHECK(c.accepted >= 0 && c.accepted <= 3);
-    KV_FUZZ_CHECK((c.refusal == Refusal::None) == (c.accepted == 3));
+    const bool networkFiled = file.size() <= SettingsFile::NetconfVersionAt
+        || uint8_t(file[SettingsFile::NetconfVersionAt]) != SettingsFile::NoNetconfVersion;
+    KV_FUZZ_CHECK((c.refusal == Refusal::None) == (c.accepted == (networkFiled ? 3 : 2)));
     KV_FUZZ_CHECK(c.accepted == 0 || file.size() >= SettingsFile::Size);
     // Every record read has its CRC noted; only the last may be refused for it.
     KV_FUZZ_CHECK(int(c.crcs.size()) == c.accepted || int(c.crcs.size()) == c.accepted + 1);
@@ -36,7 +39,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (c.accepted >= 2)
         KV_FUZZ_CHECK(std::memcmp(&c.info, data + SettingsFile::InfoAt, sizeof c.info) == 0);
 
-    if (c.refusal == Refusal::None) {
+    // Without a network record of the device's own, the same file stops
+    // where the network record begins, and only there.
+    const SettingsFile::Contents noNetwork = SettingsFile::Read(file, false);
+    KV_FUZZ_CHECK(noNetwork.refusal == (c.accepted >= 2 ? Refusal::None : c.refusal));
+    KV_FUZZ_CHECK(noNetwork.accepted == (c.accepted >= 2 ? 2 : c.accepted));
+    KV_FUZZ_CHECK(noNetwork.crcs.size() == (c.accepted >= 2 ? 2 : c.crcs.size()));
+
+    if (c.refusal == Refusal::None && c.accepted == 3) {
         KV_FUZZ_CHECK(std::memcmp(&c.netconf, data + SettingsFile::NetconfAt, sizeof c.netconf) == 0);
         QByteArray again = SettingsFile::Write(c.param, c.info, c.netconf);
         KV_FUZZ_CHECK(again.size() == SettingsFile::Size);

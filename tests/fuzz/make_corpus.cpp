@@ -235,6 +235,8 @@ void SettingsFiles()
     QByteArray wrongVersion = file;
     wrongVersion[SettingsFile::InfoVersionAt] = char(SettingsFile::InfoVersion + 1);
     Put(t, QStringLiteral("info-version"), wrongVersion);
+    typeNetconfData notReceived = SimRecords::Network();
+    Put(t, QStringLiteral("no-network"), SettingsFile::Write(param, info, notReceived, false));
 }
 
 void FirmwareBlocks(const std::vector<Reply>& replies)

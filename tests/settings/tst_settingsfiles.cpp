@@ -171,6 +171,10 @@ void tst_settingsfiles::load_data()
                                          << "param";
     QTest::newRow("information byte") << Flipped(good, 364 + 8) << "Information not restored due to crc fault."
                                       << "CRC error in info structure detected, crc file: " + Hex(good, 515) << "param";
+    // Saved without a network record: the load ends with the other two.
+    QTest::newRow("network version 0") << Damaged(good, 516, 0) << "Information succesfull restored from file: %1"
+                                       << ""
+                                       << "param info";
     QTest::newRow("network version") << Damaged(good, 516, 1)
                                      << "Network configuration not restored due to invalid structure version."
                                      << "Wrong typeNetconfData version"

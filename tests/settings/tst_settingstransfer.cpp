@@ -8,8 +8,11 @@
 #include "tests/support/EditBench.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LiveLevels.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NetWindow.h"
+#include "tests/support/ResultTexts.h"
 #include "tests/support/SimUsbDevice.h"
+#include "tests/support/WarningCapture.h"
 
 namespace {
 
@@ -94,7 +97,55 @@ bool WriteBackSettled(const DeviceModel& model)
     return EventWait::For([&] { return model.ReceivedCount(CmdGetTimeDate) >= clock + 3; }, 15000);
 }
 
-const QString NetworkRefused = QStringLiteral("Network configuration not restored due to invalid structure version.");
+// What a load shows, %1 the file's path: the information text, and the
+// network text after it only where the network record was taken.
+const QString InformationTaken = QStringLiteral("Information succesfull restored from file: %1");
+const QString NetworkTaken = QStringLiteral("Network configuration succesfull restored from file: %1");
+
+QStringList WithPath(const QStringList& texts, const QString& path)
+{
+    QStringList filled;
+    for (const QString& text : texts)
+        filled << text.arg(path);
+    return filled;
+}
+
+// The load's verdicts in the log, in order; the CRC lines left out.
+QStringList Verdicts(const LogCapture& log, int from)
+{
+    QStringList verdicts;
+    for (int i = from; i < log.lines.size(); ++i)
+        if (log.lines[i].startsWith(QLatin1String("on_pushButtonLoadSettings_clicked"))
+            && !log.lines[i].contains(QLatin1String(" crc: ")))
+            verdicts << log.lines[i].section(QLatin1String("> "), 1);
+    return verdicts;
+}
+
+// A load's result as the user sees it and as the log tells it, with no
+// warning for a file that loaded as meant. Runs the click itself.
+void ExpectLoad(const WindowFixture& run, LogCapture& log, ScriptedDialogs& dialogs, const QString& path,
+                const QStringList& shown, const QStringList& verdicts)
+{
+    run.Call("HideDebugInformation");
+    const int from = log.lines.size();
+    WarningCapture warnings;
+    {
+        ResultTexts texts(log, run.Find<QLabel>("labelResultText"));
+        dialogs.fileNames << path;
+        Click(run, "pushButtonLoadSettings");
+        QCOMPARE(texts.Shown(), WithPath(shown, path));
+    }
+    QCOMPARE(Verdicts(log, from), verdicts);
+    QCOMPARE(warnings.messages, QStringList());
+}
+
+const QStringList RecordsTaken{QStringLiteral("parameter structure succesfull restored"),
+                               QStringLiteral("info structure succesfull restored")};
+const QStringList NetworkRecordTaken =
+    RecordsTaken + QStringList{QStringLiteral("network configuration structure succesfull restored")};
+const QStringList NoNetworkInFile = RecordsTaken + QStringList{QStringLiteral("file holds no network configuration")};
+const QStringList NoNetworkOnDevice =
+    RecordsTaken + QStringList{QStringLiteral("network configuration not read, the device has none")};
 
 // A source device on USB, its records configured, saved through the window's
 // button; it is unplugged again afterwards. Over USB the window shows its
@@ -137,7 +188,9 @@ Filed SaveFrom(const WindowFixture& run, MainWindowProbe& probe, ScriptedDialogs
 // device gets each changed record once and ends up holding the first one's
 // settings, but keeps its own network identity; a file from a first
 // generation, which has no network record of a mkII's kind, never touches a
-// mkII's network settings.
+// mkII's network settings, and a first generation takes no network record
+// at all. Each load says what it took: the information text, followed by
+// the network text only where a network record was taken.
 class tst_settingstransfer : public QObject {
     Q_OBJECT
 
@@ -146,6 +199,8 @@ private slots:
     void overUsb();
     void overTcp_data();
     void overTcp();
+    void firstGenerationTakesNoNetworkRecord_data();
+    void firstGenerationTakesNoNetworkRecord();
 };
 
 void tst_settingstransfer::overUsb_data()
@@ -153,10 +208,17 @@ void tst_settingstransfer::overUsb_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("onto");
     QTest::addColumn<QString>("writes");
-    QTest::newRow("mkII onto another mkII") << 2 << 2 << "21 24 71";
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("verdicts");
+    QTest::newRow("mkII onto another mkII")
+        << 2 << 2 << "21 24 71" << QStringList{InformationTaken, NetworkTaken} << NetworkRecordTaken;
     // The first generation's network record is read only; the file's is not sent.
-    QTest::newRow("mkII onto a first generation") << 2 << 1 << "21 24";
-    QTest::newRow("first generation onto a mkII") << 1 << 2 << "21 24";
+    QTest::newRow("mkII onto a first generation")
+        << 2 << 1 << "21 24" << QStringList{InformationTaken} << NoNetworkOnDevice;
+    QTest::newRow("first generation onto a mkII")
+        << 1 << 2 << "21 24" << QStringList{InformationTaken} << NoNetworkInFile;
+    QTest::newRow("first generation onto a first generation")
+        << 1 << 1 << "21 24" << QStringList{InformationTaken} << NoNetworkOnDevice;
 }
 
 void tst_settingstransfer::overUsb()
@@ -164,8 +226,11 @@ void tst_settingstransfer::overUsb()
     QFETCH(int, from);
     QFETCH(int, onto);
     QFETCH(QString, writes);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, verdicts);
     QTemporaryDir place;
     const QString path = place.filePath(QStringLiteral("site.s89"));
+    LogCapture log;
     WindowFixture run;
     MainWindowProbe probe(*run.window);
     ScriptedDialogs dialogs;
@@ -196,8 +261,9 @@ void tst_settingstransfer::overUsb()
     const typeNetconfData own = gen2 ? gen2->model.network : typeNetconfData{};
     const int since = target->Received().size();
 
-    dialogs.fileNames << path;
-    Click(run, "pushButtonLoadSettings");
+    ExpectLoad(run, log, dialogs, path, shown, verdicts);
+    if (QTest::currentTestFailed())
+        return;
 
     KV_TRY_COMPARE_WITH_TIMEOUT(Writes(*target, since), writes, 15000);
     QVERIFY(WriteBackSettled(*target));
@@ -211,7 +277,6 @@ void tst_settingstransfer::overUsb()
         QVERIFY(run.Find<QCheckBox>("checkBoxDHCP")->isChecked());
     } else if (gen2) {
         QCOMPARE(RecordBytes(gen2->model.network), RecordBytes(own));
-        QCOMPARE(ShownResult(*run.window), NetworkRefused);
         ExpectIdentityShown(run, own);
     }
     // The re-read brought the loaded values into the controls.
@@ -222,14 +287,18 @@ void tst_settingstransfer::overTcp_data()
 {
     QTest::addColumn<int>("from");
     QTest::addColumn<QString>("writes");
-    QTest::newRow("mkII file") << 2 << "21 24 71";
-    QTest::newRow("first-generation file") << 1 << "21 24";
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("verdicts");
+    QTest::newRow("mkII file") << 2 << "21 24 71" << QStringList{InformationTaken, NetworkTaken} << NetworkRecordTaken;
+    QTest::newRow("first-generation file") << 1 << "21 24" << QStringList{InformationTaken} << NoNetworkInFile;
 }
 
 void tst_settingstransfer::overTcp()
 {
     QFETCH(int, from);
     QFETCH(QString, writes);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, verdicts);
     QTemporaryDir place;
     const QString path = place.filePath(QStringLiteral("site.s89"));
     NetWindow net;
@@ -262,8 +331,9 @@ void tst_settingstransfer::overTcp()
     QVERIFY(!SameRecord(own, filed.netconf));
     const int since = target.Model().Received().size();
 
-    dialogs.fileNames << path;
-    Click(*net.run, "pushButtonLoadSettings");
+    ExpectLoad(*net.run, net.log, dialogs, path, shown, verdicts);
+    if (QTest::currentTestFailed())
+        return;
 
     KV_TRY_COMPARE_WITH_TIMEOUT(Writes(target.Model(), since), writes, Patience);
     QVERIFY(WriteBackSettled(target.Model()));
@@ -274,10 +344,51 @@ void tst_settingstransfer::overTcp()
         ExpectNetworkTaken(target.Board().network, filed.netconf, own);
     } else {
         QCOMPARE(RecordBytes(target.Board().network), RecordBytes(own));
-        QCOMPARE(ShownResult(*net.run->window), NetworkRefused);
     }
     ExpectIdentityShown(*net.run, own);
     QCOMPARE(net.run->Find<QSlider>("horizontalSliderGrYe_3")->value(), 74);
+}
+
+void tst_settingstransfer::firstGenerationTakesNoNetworkRecord_data()
+{
+    QTest::addColumn<int>("offset"); // -1: none
+    QTest::addColumn<int>("value");  // -1: the byte flipped
+    QTest::newRow("intact") << -1 << 0;
+    QTest::newRow("network version 1") << 516 << 1;
+    QTest::newRow("network crc byte") << 628 << -1;
+}
+
+// A first generation has no network record of a mkII's kind: whatever a
+// file's network record holds, it is neither read nor named, and the load
+// ends with the information text.
+void tst_settingstransfer::firstGenerationTakesNoNetworkRecord()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QTemporaryDir place;
+    const QString path = place.filePath(QStringLiteral("site.s89"));
+    FileRecords filed;
+    QByteArray file = filed.File();
+    if (offset >= 0)
+        file[offset] = char(value < 0 ? uint8_t(file[offset]) ^ 0x01 : value);
+    QVERIFY(WriteFile(path, file));
+
+    LogCapture log;
+    ConnectedWindow<Gen1ApplicationModel> gen1;
+    ScriptedDialogs dialogs;
+    gen1.run.window->SetDialogs(&dialogs);
+    QVERIFY(gen1.Ready());
+    const typeNetconfData networkBefore = gen1.probe.Netconf();
+
+    ExpectLoad(gen1.run, log, dialogs, path, {InformationTaken}, NoNetworkOnDevice);
+    gen1.run.window->SetDialogs(nullptr);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(SameRecord(gen1.probe.Param(), filed.param));
+    QVERIFY(SameRecord(gen1.probe.Info(), filed.info));
+    QVERIFY(SameRecord(gen1.probe.Netconf(), networkBefore));
+    // The device gets the two records and nothing of the network.
+    QCOMPARE(gen1.Tick(), QStringLiteral("30 21 20 24"));
 }
 
 QTEST_MAIN(tst_settingstransfer)
