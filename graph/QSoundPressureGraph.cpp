@@ -53,37 +53,10 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
     clickLabel->setText("INIT");
     clickLabel->setFont(QFont(font().family(), 12));
 
-    xAxis->setLabel(tr("Time"));
-    // The keys are minutes read as seconds, so "%m:%s" prints hours:minutes.
-    QSharedPointer<QCPAxisTickerTime> ticker(new QCPAxisTickerTime);
-    ticker->setTimeFormat("%m:%s");
-    ticker->setTickCount(12);
-    xAxis->setTicker(ticker);
-    xAxis->setRange(0, MinutesPerDay); // hides the click label through xAxisScaleChanged
-
-    yAxis->setLabel(tr("SoundPressure") + " (dBSPL)");
-    yAxis->setRange(30, 130);
-
-    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
-    axisRect()->setRangeDrag(Qt::Horizontal);
-    axisRect()->setRangeZoom(Qt::Horizontal);
-    axisRect()->setRangeDragAxes(xAxis, yAxis);
-    axisRect()->setRangeZoomAxes(xAxis, yAxis);
-
+    SetUpAxes();
     setBackground(QBrush(QColor("#F7F7F7")));
 
-    for (int k = 0; k < SeriesCount; ++k) {
-        QCPGraph* series = addGraph();
-        series->setPen(QPen(QColor(kSeries[k].colour), 1, kSeries[k].line));
-    }
-    for (int k = 0; k < 6; ++k)
-        graph(k)->setName(kSeries[k].name);
-    graph(6)->setName(tr("dB(A)"));
-    graph(7)->setName(tr("dB(C)"));
-
-    // The legend is shown only on the printout, in rows of up to six.
-    legend->setWrap(LegendColumns);
-    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    SetUpSeries();
 
     title = new QCPTextElement(this, tr("No date selected"), QFont("Arial", 10, QFont::Bold));
     plotLayout()->insertRow(0);
@@ -103,6 +76,45 @@ QSoundPressureGraph::QSoundPressureGraph(QWidget* parent) : QCustomPlot(parent),
         keys[i] = i;
     for (QVector<double>& series : values)
         series.fill(0.0, MinutesPerDay);
+}
+
+void QSoundPressureGraph::SetUpAxes()
+{
+    xAxis->setLabel(tr("Time"));
+    // The keys are minutes read as seconds, so "%m:%s" prints hours:minutes.
+    QSharedPointer<QCPAxisTickerTime> ticker(new QCPAxisTickerTime);
+    ticker->setTimeFormat("%m:%s");
+    ticker->setTickCount(12);
+    xAxis->setTicker(ticker);
+    xAxis->setRange(0, MinutesPerDay); // hides the click label through xAxisScaleChanged
+
+    yAxis->setLabel(tr("SoundPressure") + " (dBSPL)");
+    yAxis->setRange(30, 130);
+
+    setInteractions(QCP::iRangeDrag | QCP::iRangeZoom);
+    axisRect()->setRangeDrag(Qt::Horizontal);
+    axisRect()->setRangeZoom(Qt::Horizontal);
+    axisRect()->setRangeDragAxes(xAxis, yAxis);
+    axisRect()->setRangeZoomAxes(xAxis, yAxis);
+}
+
+void QSoundPressureGraph::SetUpSeries()
+{
+    for (int k = 0; k < SeriesCount; ++k) {
+        QCPGraph* series = addGraph();
+        series->setPen(QPen(QColor(kSeries[k].colour), 1, kSeries[k].line));
+    }
+    for (int k = 0; k < 6; ++k)
+        graph(k)->setName(kSeries[k].name);
+    graph(6)->setName(tr("dB(A)"));
+    graph(7)->setName(tr("dB(C)"));
+
+    // The legend is shown only on the printout, in rows of up to six. The
+    // screen's layout does not hold it: a hidden legend is still measured on
+    // every replot, text by text, and a download replots after every hour.
+    legend->setWrap(LegendColumns);
+    legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
+    axisRect()->insetLayout()->take(legend);
 }
 
 int QSoundPressureGraph::LevelCaptionLength() const
@@ -261,11 +273,8 @@ void QSoundPressureGraph::SetLegendColumns(int columns)
 
 void QSoundPressureGraph::PrintTo(QCPPainter* painter, int width, int height)
 {
-    // On screen the legend lies over the plot's top right corner, where the
-    // loudest levels are drawn; on paper it gets a row of its own.
-    QCPLayoutInset* inset = axisRect()->insetLayout();
-    const Qt::Alignment corner = inset->insetAlignment(inset->elements(false).indexOf(legend));
-    inset->take(legend);
+    // On paper the legend gets a row of its own below the plot, so that it
+    // covers none of the levels.
     plotLayout()->addElement(plotLayout()->rowCount(), 0, legend);
     plotLayout()->setRowStretchFactor(plotLayout()->rowCount() - 1, 0.001);
     legend->setVisible(true);
@@ -280,7 +289,6 @@ void QSoundPressureGraph::PrintTo(QCPPainter* painter, int width, int height)
     SetLegendColumns(LegendColumns);
     plotLayout()->take(legend);
     plotLayout()->simplify();
-    inset->addElement(legend, corner);
     // The screen keeps its picture; its layout (which the mouse works with)
     // is laid out again for the screen.
     updateLayout();

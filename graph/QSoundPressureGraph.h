@@ -94,6 +94,10 @@ public slots:
     void setInstallationDate(QString value) { installationDate = value; }
 
 private:
+    // The time and level axes and the mouse's drag and zoom.
+    void SetUpAxes();
+    // The eight series with their pens and names, and the printout's legend.
+    void SetUpSeries();
     int LevelCaptionLength() const;
     void SetSeriesVisible(int first, int count, int state);
     void SetLegendColumns(int columns);

@@ -12,7 +12,12 @@
 //    report of its request and one for the reply, however long the reply.
 // The wait for the end block runs the event loop, which the log line of that
 // block ends, so the links' ticks run as often as in the tool.
+// With --callgrind the benchmark runs itself once under valgrind's callgrind
+// and prints the instructions of one day's download on each link instead
+// (counted from the history button to the end block): unlike the times they
+// do not move with the load of the machine.
 //   sh scripts/netns.sh build/plain/bench/download/kv_bench_download [rounds]
+//   sh scripts/netns.sh build/plain/bench/download/kv_bench_download --callgrind
 
 #include <algorithm>
 #include <cstdio>
@@ -22,9 +27,21 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMetaObject>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QTimer>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define KV_COUNT_TOGGLE() CALLGRIND_TOGGLE_COLLECT
+#define KV_COUNT_DUMP(link) CALLGRIND_DUMP_STATS_AT(link)
+#else
+#define KV_COUNT_TOGGLE()
+#define KV_COUNT_DUMP(link)
+#endif
+
 #include "bench/BenchClock.h"
+#include "bench/Callgrind.h"
 #include "link/Commands.h"
 #include "link/HidReport.h"
 #include "link/cTcpClient.h"
@@ -58,11 +75,13 @@ double DownloadMs(MainWindow& window, DeviceModel& model)
     QTimer::singleShot(30000, &wait, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
+    KV_COUNT_TOGGLE();
     QMetaObject::invokeMethod(&window, "on_pushButtonHistory_clicked", Qt::DirectConnection);
     dayWait = &wait;
     if (endsSeen == 0)
         wait.exec();
     dayWait = nullptr;
+    KV_COUNT_TOGGLE();
     const double ms = double(clock.nsecsElapsed()) / 1e6;
     if (endsSeen == 0)
         return -1;
@@ -92,6 +111,27 @@ void Report(const char* link, const QVector<double>& ms, double boundMs)
                 link, DayExchanges, median, sorted.first(), int(ms.size()), boundMs, median / boundMs);
 }
 
+// The child that --callgrind starts counts only the downloads (callgrind
+// starts with counting off) and dumps each link's count on its own.
+constexpr const char* CallgrindChild = "--callgrind-child";
+
+int CallgrindRun(const QString& self)
+{
+    QTemporaryDir dir;
+    if (!Callgrind::Run(self, {QString::fromLatin1(CallgrindChild)}, dir.path(),
+                        QProcessEnvironment::systemEnvironment(), {QStringLiteral("--collect-atstart=no")})) {
+        std::fprintf(stderr, "the download did not end normally under valgrind\n");
+        return 1;
+    }
+    const long long tcp = Callgrind::Total(dir.filePath(QStringLiteral("callgrind.out.1")));
+    const long long usb = Callgrind::Total(dir.filePath(QStringLiteral("callgrind.out.2")));
+    if (tcp <= 0 || usb <= 0)
+        return 1;
+    std::printf("One logged day downloaded and drawn, %d exchanges, instructions under callgrind\n", DayExchanges);
+    std::printf("  TCP %10.1f M\n  USB %10.1f M\n", double(tcp) / 1e6, double(usb) / 1e6);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -105,7 +145,11 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+    if (mode == "--callgrind")
+        return CallgrindRun(QCoreApplication::applicationFilePath());
+    const bool counted = mode == CallgrindChild;
+    const int rounds = counted ? 1 : argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     qInstallMessageHandler(CountingLog);
 
     QVector<double> tcp;
@@ -123,6 +167,7 @@ int main(int argc, char** argv)
             if (ms >= 0)
                 tcp << ms;
         }
+        KV_COUNT_DUMP("TCP");
     }
     QVector<double> usb;
     {
@@ -136,6 +181,7 @@ int main(int argc, char** argv)
             if (ms >= 0)
                 usb << ms;
         }
+        KV_COUNT_DUMP("USB");
     }
     Report("TCP", tcp, DayExchanges * 2.0 * cTcpClient::ServiceInterval);
     Report("USB", usb, UsbTicks() * 1.0);

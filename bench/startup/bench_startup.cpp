@@ -15,11 +15,11 @@
 #include <vector>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "bench/BenchClock.h"
+#include "bench/Callgrind.h"
 
 namespace {
 
@@ -69,25 +69,11 @@ Sample StartOnce(const QString& program)
 long long InstructionsToFirstPaint(const QString& program)
 {
     QTemporaryDir dir;
-    QProcess process;
-    process.setProcessEnvironment(Offscreen());
-    process.setWorkingDirectory(dir.path());
-    const QString out = dir.filePath(QStringLiteral("callgrind.out"));
-    process.start(QStringLiteral("valgrind"),
-                  {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + out, program});
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-        process.kill();
-        process.waitForFinished();
+    if (!Callgrind::Run(program, {}, dir.path(), Offscreen())) {
         std::fprintf(stderr, "%s did not end normally under valgrind\n", qPrintable(program));
         return -1;
     }
-    QFile dump(out + QStringLiteral(".1"));
-    if (!dump.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : dump.readAll().split('\n'))
-        if (line.startsWith("totals:"))
-            return line.mid(7).trimmed().toLongLong();
-    return -1;
+    return Callgrind::Total(dir.filePath(QStringLiteral("callgrind.out.1")));
 }
 
 // The programs in the order they are started and printed; the last one is

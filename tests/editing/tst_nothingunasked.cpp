@@ -132,89 +132,132 @@ class tst_nothingunasked : public QObject {
     Q_OBJECT
 
 private slots:
-    void refreshedParametersAreNeverWritten_data();
-    void refreshedParametersAreNeverWritten();
+    // One function per page (the configuration page in two), so that they run
+    // side by side: each walks every value its fields can hold.
+    void refreshedDisplayRowsAreNeverWritten_data();
+    void refreshedDisplayRowsAreNeverWritten() { RefreshedParametersAreNeverWritten(); }
+    void refreshedVuMicrophoneAndIlluminationAreNeverWritten_data();
+    void refreshedVuMicrophoneAndIlluminationAreNeverWritten() { RefreshedParametersAreNeverWritten(); }
+    void refreshedTimeSlotsAreNeverWritten_data();
+    void refreshedTimeSlotsAreNeverWritten() { RefreshedParametersAreNeverWritten(); }
+    void refreshedSanctionIsNeverWritten_data();
+    void refreshedSanctionIsNeverWritten() { RefreshedParametersAreNeverWritten(); }
+    void refreshedEqualiserIsNeverWritten_data();
+    void refreshedEqualiserIsNeverWritten() { RefreshedParametersAreNeverWritten(); }
     void refreshedNetworkIsNeverWritten_data();
     void refreshedNetworkIsNeverWritten();
     void serialFieldsLeftUnchangedWriteNothing();
     void wheelTurnIsStoredOnlyWithFocus_data();
     void wheelTurnIsStoredOnlyWithFocus();
     void refusedAddressShowsTheHeldOne();
+
+private:
+    void RefreshedParametersAreNeverWritten();
 };
 
-void tst_nothingunasked::refreshedParametersAreNeverWritten_data()
+namespace {
+
+void ParameterColumns()
 {
     QTest::addColumn<int>("slot"); // the time slot the page shows
     QTest::addColumn<ParamSet>("set");
     QTest::addColumn<QList<int>>("values");
     QTest::addColumn<QStringList>("controls");
+}
 
-    const QList<int> bytes = Range(0, 255);
-    const QList<int> signedBytes = Range(-128, 127);
-    const auto row = [](const char* name, ParamSet set, const QList<int>& values, const QStringList& controls,
-                        int slot = 0) { QTest::newRow(name) << slot << set << values << controls; };
+void Row(const char* name, ParamSet set, const QList<int>& values, const QStringList& controls, int slot = 0)
+{
+    QTest::newRow(name) << slot << set << values << controls;
+}
 
+const QList<int> Bytes = Range(0, 255);
+
+} // namespace
+
+void tst_nothingunasked::refreshedDisplayRowsAreNeverWritten_data()
+{
+    ParameterColumns();
     for (int k = 0; k < 3; ++k) {
         const QString n = QString::number(k + 1);
-        row(qPrintable("filter " + n), [k](typeParamData& p, int v) { p.display[k].filter = uint8_t(v); }, bytes,
+        Row(qPrintable("filter " + n), [k](typeParamData& p, int v) { p.display[k].filter = uint8_t(v); }, Bytes,
             {"comboFilter_" + n});
-        row(qPrintable("response " + n), [k](typeParamData& p, int v) { p.display[k].response = uint8_t(v); }, bytes,
+        Row(qPrintable("response " + n), [k](typeParamData& p, int v) { p.display[k].response = uint8_t(v); }, Bytes,
             {"comboBoxResponse_" + n, "spinBoxLeq_" + n, "horizontalSliderLeq_" + n});
-        row(qPrintable("Leq period " + n), [k](typeParamData& p, int v) { p.display[k].leqTime = uint8_t(v); }, bytes,
+        Row(qPrintable("Leq period " + n), [k](typeParamData& p, int v) { p.display[k].leqTime = uint8_t(v); }, Bytes,
             {"spinBoxLeq_" + n, "horizontalSliderLeq_" + n});
-        row(qPrintable("green/yellow " + n), [k](typeParamData& p, int v) { p.display[k].thresholdGrYe = uint8_t(v); },
-            bytes, {"horizontalSliderGrYe_" + n, "spinBoxGrYe_" + n, "horizontalSliderYeRd_" + n, "spinBoxYeRd_" + n});
-        row(qPrintable("yellow/red " + n), [k](typeParamData& p, int v) { p.display[k].thresholdYeRd = uint8_t(v); },
-            bytes, {"horizontalSliderGrYe_" + n, "spinBoxGrYe_" + n, "horizontalSliderYeRd_" + n, "spinBoxYeRd_" + n});
+        Row(qPrintable("green/yellow " + n), [k](typeParamData& p, int v) { p.display[k].thresholdGrYe = uint8_t(v); },
+            Bytes, {"horizontalSliderGrYe_" + n, "spinBoxGrYe_" + n, "horizontalSliderYeRd_" + n, "spinBoxYeRd_" + n});
+        Row(qPrintable("yellow/red " + n), [k](typeParamData& p, int v) { p.display[k].thresholdYeRd = uint8_t(v); },
+            Bytes, {"horizontalSliderGrYe_" + n, "spinBoxGrYe_" + n, "horizontalSliderYeRd_" + n, "spinBoxYeRd_" + n});
     }
-    const QStringList vu = {"horizontalSliderGrYe_4", "spinBoxGrYe_4", "horizontalSliderYeRd_4", "spinBoxYeRd_4",
-                            "checkBoxVuMeterLinked"};
-    row(
-        "VU green/yellow", [](typeParamData& p, int v) { p.vuThresholdGrYe = uint8_t(v); }, bytes, vu);
-    row(
-        "VU yellow/red", [](typeParamData& p, int v) { p.vuThresholdYeRd = uint8_t(v); }, bytes, vu);
-    row(
-        "VU linked", [](typeParamData& p, int v) { p.vuLinked = uint8_t(v); }, bytes, vu);
     // Both thresholds of a row at once, also crossed over.
-    row("thresholds crossed",
+    Row("thresholds crossed",
         [](typeParamData& p, int v) {
             p.display[0].thresholdGrYe = uint8_t(v);
             p.display[0].thresholdYeRd = uint8_t(255 - v);
         },
-        bytes, {"horizontalSliderGrYe_1", "spinBoxGrYe_1", "horizontalSliderYeRd_1", "spinBoxYeRd_1"});
-    row("brightness", [](typeParamData& p, int v) { p.displayIllumination = uint16_t(v); }, Wide16(),
+        Bytes, {"horizontalSliderGrYe_1", "spinBoxGrYe_1", "horizontalSliderYeRd_1", "spinBoxYeRd_1"});
+}
+
+void tst_nothingunasked::refreshedVuMicrophoneAndIlluminationAreNeverWritten_data()
+{
+    ParameterColumns();
+    const QStringList vu = {"horizontalSliderGrYe_4", "spinBoxGrYe_4", "horizontalSliderYeRd_4", "spinBoxYeRd_4",
+                            "checkBoxVuMeterLinked"};
+    Row(
+        "VU green/yellow", [](typeParamData& p, int v) { p.vuThresholdGrYe = uint8_t(v); }, Bytes, vu);
+    Row(
+        "VU yellow/red", [](typeParamData& p, int v) { p.vuThresholdYeRd = uint8_t(v); }, Bytes, vu);
+    Row(
+        "VU linked", [](typeParamData& p, int v) { p.vuLinked = uint8_t(v); }, Bytes, vu);
+    Row("brightness", [](typeParamData& p, int v) { p.displayIllumination = uint16_t(v); }, Wide16(),
         {"horizontalSliderDisplayIllumination", "spinBoxDisplayIllumination", "checkBoxAutoAmbientLight"});
-    row("microphone correction", [](typeParamData& p, int v) { p.micCorrection = MicValues[v]; },
+    Row("microphone correction", [](typeParamData& p, int v) { p.micCorrection = MicValues[v]; },
         Range(0, int(sizeof MicValues / sizeof MicValues[0]) - 1),
         {"horizontalSliderMicrophoneCorrection", "spinBoxMicrophoneCorrection"});
-    row("sanction time", [](typeParamData& p, int v) { p.sanctionTime = uint16_t(v); }, Wide16(),
-        {"horizontalSliderSanctionTime", "spinBoxSanctionTime"});
-    row("sanction delay", [](typeParamData& p, int v) { p.sanctionDelay = uint16_t(v); }, Wide16(),
-        {"horizontalSliderSanctionDelay", "spinBoxSanctionDelay"});
-    row("sanction display", [](typeParamData& p, int v) { p.sanctionDisplay = uint8_t(v); }, bytes,
-        {"comboBoxSanction", "spinBoxSanctionTime", "horizontalSliderSanctionDelay"});
-    row("theatre mode", [](typeParamData& p, int v) { p.theatreMode = uint8_t(v); }, bytes, {"comboBoxTheaterMode"});
-    row("daylight saving", [](typeParamData& p, int v) { p.daylightSaving = uint8_t(v); }, bytes, {"comboBoxDST"});
-    row("equaliser band 1", [](typeParamData& p, int v) { p.eqBand[0] = uint8_t(v); }, bytes, {"EqSlider_1"});
-    row("equaliser band 31", [](typeParamData& p, int v) { p.eqBand[30] = uint8_t(v); }, bytes, {"EqSlider_31"});
+    Row("theatre mode", [](typeParamData& p, int v) { p.theatreMode = uint8_t(v); }, Bytes, {"comboBoxTheaterMode"});
+}
+
+void tst_nothingunasked::refreshedTimeSlotsAreNeverWritten_data()
+{
+    ParameterColumns();
+    Row("daylight saving", [](typeParamData& p, int v) { p.daylightSaving = uint8_t(v); }, Bytes, {"comboBoxDST"});
     for (int slot = 0; slot < 3; ++slot) {
         const QString n = QString::number(slot + 1);
-        row(
+        Row(
             qPrintable("Monday's start, slot " + n),
             [slot](typeParamData& p, int v) { p.slotStart[0][slot] = uint32_t(v); }, StartWords(), {"timeEditor_1"},
             slot);
-        row(
+        Row(
             qPrintable("Monday's next start, slot " + n),
             [slot](typeParamData& p, int v) { p.slotStart[0][(slot + 1) % 3] = uint32_t(v); }, StartWords(),
             {"timeEditor_1"}, slot);
-        row(
+        Row(
             qPrintable("Sunday's correction, display 3, slot " + n),
-            [slot](typeParamData& p, int v) { p.slotCorrection[2][6][slot] = int8_t(v); }, signedBytes,
+            [slot](typeParamData& p, int v) { p.slotCorrection[2][6][slot] = int8_t(v); }, Range(-128, 127),
             {"spinBoxReduction_21"}, slot);
     }
 }
 
-void tst_nothingunasked::refreshedParametersAreNeverWritten()
+void tst_nothingunasked::refreshedSanctionIsNeverWritten_data()
+{
+    ParameterColumns();
+    Row("sanction time", [](typeParamData& p, int v) { p.sanctionTime = uint16_t(v); }, Wide16(),
+        {"horizontalSliderSanctionTime", "spinBoxSanctionTime"});
+    Row("sanction delay", [](typeParamData& p, int v) { p.sanctionDelay = uint16_t(v); }, Wide16(),
+        {"horizontalSliderSanctionDelay", "spinBoxSanctionDelay"});
+    Row("sanction display", [](typeParamData& p, int v) { p.sanctionDisplay = uint8_t(v); }, Bytes,
+        {"comboBoxSanction", "spinBoxSanctionTime", "horizontalSliderSanctionDelay"});
+}
+
+void tst_nothingunasked::refreshedEqualiserIsNeverWritten_data()
+{
+    ParameterColumns();
+    Row("equaliser band 1", [](typeParamData& p, int v) { p.eqBand[0] = uint8_t(v); }, Bytes, {"EqSlider_1"});
+    Row("equaliser band 31", [](typeParamData& p, int v) { p.eqBand[30] = uint8_t(v); }, Bytes, {"EqSlider_31"});
+}
+
+void tst_nothingunasked::RefreshedParametersAreNeverWritten()
 {
     QFETCH(int, slot);
     QFETCH(ParamSet, set);

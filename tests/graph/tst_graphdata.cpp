@@ -200,6 +200,9 @@ void tst_graphdata::constructionState()
     QCOMPARE(g.axisRect()->rangeZoomAxis(Qt::Horizontal), g.xAxis);
 
     QVERIFY(!g.legend->visible());
+    // Hidden, it is left out of the screen's layout, which a replot would
+    // otherwise measure text by text.
+    QVERIFY(g.legend->layout() == nullptr);
     QCOMPARE(g.legend->wrap(), 6);
     QCOMPARE(g.legend->fillOrder(), QCPLayoutGrid::foColumnsFirst);
     // Rows of up to six: series 0..5 on the first row, 6 and 7 on the second.

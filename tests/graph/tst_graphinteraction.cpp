@@ -115,6 +115,7 @@ void tst_graphinteraction::printedLegendCoversNoLevel()
     QVERIFY2(hidden.isEmpty(), qPrintable(hidden.join(' ')));
 
     QVERIFY(!graph->legend->visible());
+    QVERIFY(graph->legend->layout() == nullptr);
     QCOMPARE(graph->axisRect()->rect(), screenPlot);
 }
 
