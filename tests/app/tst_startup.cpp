@@ -31,6 +31,8 @@ private slots:
     void startAndEnd();
     void iniFolder_data();
     void iniFolder();
+    void withoutDisplayTheReasonReachesTheTerminal_data();
+    void withoutDisplayTheReasonReachesTheTerminal();
 };
 
 namespace {
@@ -210,6 +212,55 @@ void tst_startup::iniFolder()
         QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  otherStored ? QStringList({"Kv_configurator", "Kv_configurator.ini"})
                              : QStringList{"Kv_configurator"});
+    }
+}
+
+void tst_startup::withoutDisplayTheReasonReachesTheTerminal_data()
+{
+    QTest::addColumn<bool>("toFile");
+    QTest::newRow("QTDIR unset: the log file and standard error") << true;
+    QTest::newRow("QTDIR set: standard error, once") << false;
+}
+
+// Started from a terminal where no X display can be reached, the program
+// cannot build its application object and ends on a fatal message. The
+// shell would show only "Aborted": the reason has to be on standard error,
+// whichever way the log goes, and in the log file as well when it goes
+// there.
+void tst_startup::withoutDisplayTheReasonReachesTheTerminal()
+{
+    QFETCH(bool, toFile);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+
+    const ProgramRun run = RunProgram(QStringLiteral(KV_START_PROBE), dir.path(), toFile,
+                                      toFile ? QString() : QStringLiteral("/opt/qt"), {}, 90000,
+                                      {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                                       {QStringLiteral("DISPLAY"), QString()},
+                                       {QStringLiteral("WAYLAND_DISPLAY"), QString()},
+                                       // The suite's rules hide the platform's own lines; a user's do not.
+                                       {QStringLiteral("QT_LOGGING_RULES"), QString()}});
+    QVERIFY2(run.finished, qPrintable(run.stdErr));
+    QCOMPARE(run.status, QProcess::CrashExit);
+    QVERIFY2(!run.stdOut.contains(QLatin1String("title:")), qPrintable(run.stdOut));
+
+    const QStringList errTexts = LogTexts(run.stdErr.split('\n', Qt::SkipEmptyParts));
+    const QStringList reason = errTexts.filter(QStringLiteral("could not connect to display"));
+    QVERIFY2(reason.size() == 1 && reason.first().startsWith(QLatin1String("Warning: ")), qPrintable(run.stdErr));
+    QVERIFY2(errTexts.filter(QRegularExpression(QStringLiteral("^Fatal: "))).size() == 1, qPrintable(run.stdErr));
+    // Into the file the run's traces go, to the terminal only what says why
+    // it ended.
+    if (toFile)
+        QVERIFY2(errTexts.filter(QRegularExpression(QStringLiteral("^(Debug|Info): "))).isEmpty(),
+                 qPrintable(run.stdErr));
+
+    const QStringList fileTexts = LogTexts(LogFileLines(dir.path()));
+    if (toFile) {
+        QCOMPARE(fileTexts.filter(QStringLiteral("could not connect to display")), reason);
+        QCOMPARE(fileTexts.filter(QRegularExpression(QStringLiteral("^Fatal: "))),
+                 errTexts.filter(QRegularExpression(QStringLiteral("^Fatal: "))));
+    } else {
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Kavrin.log"))));
     }
 }
 
