@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include <QFile>
+#include <QStringList>
 #include <QTime>
 
 QString logFileName = QStringLiteral("Kavrin.log");
@@ -44,16 +45,34 @@ namespace {
 // fill the disk.
 class LogFile {
 public:
-    void Write(const QString& line)
+    void Write(const QString& line, QtMsgType type)
     {
         // Qt's own threads may log too; the lines must not interleave.
         const std::lock_guard<std::mutex> hold(lock);
+        if (type == QtWarningMsg || type == QtCriticalMsg || type == QtFatalMsg) {
+            lastWarnings.append(line);
+            if (lastWarnings.size() > FatalContextLines)
+                lastWarnings.removeFirst();
+        }
         if (!file.isOpen() && !Open())
             return; // this line is lost; the next one tries again
         file.write(line.toLocal8Bit());
         file.flush();
         if (file.size() > LogFileLimit)
             Rotate();
+    }
+
+    // A program that ends on a fatal message, started from a terminal, says
+    // why there too, and not only in a file the user may not look at (or
+    // that could not be written): the fatal line, after the last warnings
+    // that usually name the cause (the fatal message of a missing display
+    // only says that no platform plugin could be started).
+    void TellTerminal()
+    {
+        const std::lock_guard<std::mutex> hold(lock);
+        for (const QString& line : qAsConst(lastWarnings))
+            std::fputs(line.toLocal8Bit().constData(), stderr);
+        std::fflush(stderr);
     }
 
 private:
@@ -71,8 +90,11 @@ private:
         Open();
     }
 
+    static constexpr int FatalContextLines = 8;
+
     std::mutex lock;
     QFile file;
+    QStringList lastWarnings; // the last few warning, critical and fatal lines, with their ends
 };
 
 LogFile& TheLogFile()
@@ -91,7 +113,9 @@ void logMessageHandler(QtMsgType type, const QMessageLogContext&, const QString&
     if (logToFile) {
         // Flushed line by line, so the log is whole up to the last line even
         // when the process aborts right after it.
-        TheLogFile().Write(QStringLiteral("%1 %2: %3\n").arg(time, QLatin1String(word), msg));
+        TheLogFile().Write(QStringLiteral("%1 %2: %3\n").arg(time, QLatin1String(word), msg), type);
+        if (type == QtFatalMsg)
+            TheLogFile().TellTerminal();
     } else {
         std::fprintf(stderr, "%s %s: %s\n", time.toLocal8Bit().constData(), word, msg.toLocal8Bit().constData());
         std::fflush(stderr);

@@ -7,7 +7,9 @@
 // through logMessageHandler, as one line "hh:mm:ss.zzz Type: text", either
 // appended to the log file in the working directory or written to standard
 // error. The file is opened once and kept open, each line flushed as it is
-// written. A fatal message ends the process once its line is written.
+// written. A fatal message ends the process once its line is written; when
+// the log goes to the file, the line goes to standard error as well, after
+// the last few warnings, so that a start from a terminal says why it stopped.
 
 extern QString logFileName; // "Kavrin.log", resolved against the working directory when it is opened
 extern bool logToFile;

@@ -43,12 +43,20 @@ QString MainWindow::DefaultIniPath()
     const QString programFolder = QCoreApplication::applicationDirPath();
     const IniLocation::Choice ini =
         IniLocation::Choose(programFolder, QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
-    // Said once, so that a user can see where the settings are kept.
-    if (ini.besideProgram)
-        qDebug("MainWindow::DefaultIniPath-> ini file %s", qUtf8Printable(EscapeLogText(ini.path)));
-    else
-        qDebug("MainWindow::DefaultIniPath-> ini file %s (%s cannot be written)",
-               qUtf8Printable(EscapeLogText(ini.path)), qUtf8Printable(EscapeLogText(programFolder)));
+    // Said once, so that a user can see where the settings are kept and why.
+    const QByteArray path = EscapeLogText(ini.path).toUtf8();
+    const QByteArray folder = EscapeLogText(programFolder).toUtf8();
+    switch (ini.place) {
+    case IniLocation::Place::BesideProgram:
+        qDebug("MainWindow::DefaultIniPath-> ini file %s", path.constData());
+        break;
+    case IniLocation::Place::InstalledProgram:
+        qDebug("MainWindow::DefaultIniPath-> ini file %s (installed in %s)", path.constData(), folder.constData());
+        break;
+    case IniLocation::Place::FolderNotWritable:
+        qDebug("MainWindow::DefaultIniPath-> ini file %s (%s cannot be written)", path.constData(), folder.constData());
+        break;
+    }
     return ini.path;
 }
 

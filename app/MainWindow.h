@@ -166,8 +166,6 @@ private slots:
     void on_horizontalSliderSanctionDelay_MouseUpEvent(int seconds);
     void on_spinBoxSanctionTime_MouseUpEvent(int seconds);
     void on_horizontalSliderSanctionTime_MouseUpEvent(int seconds);
-    // Matches no object of the form: InitControls connects every band to it.
-    void on_EqSlider_NewLevel(int NewValue, int index);
     void TimeSlotTimeStampChanged(uint32_t timestamp, uint8_t day);
     void TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8_t displaynr);
 
@@ -202,6 +200,10 @@ private slots:
     void UpdateFinished();
 
 private:
+    // Every equaliser band's commit, connected band by band by InitControls.
+    // A plain member, not a slot: its name matches no object of the form, so
+    // the form's connection by name must not look for one.
+    void on_EqSlider_NewLevel(int NewValue, int index);
     // The editing slots' shared steps.
     void CommitFilter(int display, int index);
     void CommitResponse(int display, QComboBox* combo, int index);

@@ -1,7 +1,13 @@
 #include "link/UdpBroadcast.h"
 
+#include <QComboBox>
 #include <QDebug>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QNetworkDatagram>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTimer>
 #include <QUdpSocket>
 
@@ -15,6 +21,7 @@ UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
       deviceName(QStringLiteral("none"))
 {
     ui->setupUi(this);
+    FitDeviceList();
     setWindowTitle(tr("Kavrin devices found"));
     setWindowFlags(windowFlags()
                    & ~(Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowContextHelpButtonHint));
@@ -37,6 +44,60 @@ UdpBroadcast::UdpBroadcast(QWidget* parent, quint16 port)
 }
 
 UdpBroadcast::~UdpBroadcast() = default;
+
+namespace {
+
+// The character of chars that takes the most room in metrics' font.
+QChar Widest(const QFontMetrics& metrics, const char* chars)
+{
+    QChar widest;
+    int most = -1;
+    for (const char* c = chars; *c != '\0'; ++c) {
+        const int advance = metrics.horizontalAdvance(QLatin1Char(*c));
+        if (advance > most) {
+            most = advance;
+            widest = QLatin1Char(*c);
+        }
+    }
+    return widest;
+}
+
+} // namespace
+
+// The list is made wide enough for the widest entry it can ever hold, before
+// any device answers, so that no entry is cut: the last byte of a MAC
+// address is what tells devices apart on site. That entry has an address of
+// four groups of three digits and a MAC address of six pairs of hex digits,
+// each as wide as the font's widest. The dialog's layout grows with the list,
+// but not past the screen.
+void UdpBroadcast::FitDeviceList()
+{
+    ensurePolished(); // the style sheet gives the list its font
+    QComboBox* list = ui->comboBoxFoundDevices;
+    const QFontMetrics metrics(list->font());
+    const QString group(3, Widest(metrics, "0123456789"));
+    const QString pair(2, Widest(metrics, "0123456789abcdef"));
+    const QString widestEntry = QStringLiteral("IP: ") + (group + QLatin1Char('.')).repeated(4).chopped(1)
+        + QStringLiteral(", MAC: ") + (pair + QLatin1Char('-')).repeated(6).chopped(1);
+
+    // What the list's frame and arrow take beside the field its entry is
+    // drawn in, and the pixel the label keeps free on either side there.
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.frame = list->hasFrame();
+    constexpr int Probe = 1000;
+    option.rect = QRect(0, 0, Probe, list->sizeHint().height());
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int width = metrics.horizontalAdvance(widestEntry) + 2 + (Probe - field.width());
+    list->setMinimumWidth(width);
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const int over = minimumSizeHint().width() - screen->availableGeometry().width();
+    if (over > 0)
+        list->setMinimumWidth(qMax(0, width - over));
+}
 
 void UdpBroadcast::SearchDevice()
 {

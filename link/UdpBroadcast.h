@@ -79,6 +79,7 @@ public slots:
     void SearchDeviceOnDisconnected();
 
 private:
+    void FitDeviceList();
     void TakeReply(const QByteArray& datagram, const QHostAddress& sender);
 
     std::unique_ptr<Ui_UdpBroadcast> ui;

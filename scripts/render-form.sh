@@ -4,6 +4,8 @@
 # form opens no socket). --all also shows the groups that the tool shows
 # only with "-debug" or in calibration mode. --language draws the pages in
 # one of the program's languages, by its catalogue's name (dutch_NL, ...).
+# KV_JOBS (default: the number of cores) is how many compilers the build runs
+# at a time.
 #   sh scripts/render-form.sh OUTPUT_FOLDER [--all] [--language NAME] [BUILD_DIR]
 set -eu
 if [ "$#" -lt 1 ]; then
@@ -11,6 +13,7 @@ if [ "$#" -lt 1 ]; then
   exit 2
 fi
 top=$(cd "$(dirname "$0")/.." && pwd)
+. "$top/scripts/jobs.sh"
 out=$1
 shift
 all=""
@@ -29,7 +32,7 @@ sh "$top/scripts/deps.sh"
 if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DKV_WERROR=ON
 fi
-cmake --build "$build" --target kv_render_form
+cmake --build "$build" -j "$jobs" --target kv_render_form
 mkdir -p "$out"
 # shellcheck disable=SC2086
 QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES="qt.qpa.*=false" "$build/forms/kv_render_form" "$out" $all $language

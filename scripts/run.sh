@@ -9,10 +9,13 @@
 # With a reachable X display ($DISPLAY) the window opens there and the tool
 # runs until it is closed. Without one it runs under Xvfb, a screenshot of
 # its window connected to the device is saved to
-# build/run/Kv_configurator.png, and the tool is ended.
+# build/run/Kv_configurator.png, and the tool is ended. KV_JOBS (default: the
+# number of cores) is how many compilers the build runs at a time.
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
+
+. scripts/jobs.sh
 
 sh scripts/deps.sh run
 
@@ -20,7 +23,7 @@ build=$top/build/plain
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKV_WERROR=ON
 fi
-cmake --build "$build" --target Kv_configurator kavrin-sim
+cmake --build "$build" -j "$jobs" --target Kv_configurator kavrin-sim
 tool=$build/app/Kv_configurator
 sim=$build/sim/tool/kavrin-sim
 rundir=$top/build/run

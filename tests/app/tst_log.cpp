@@ -33,6 +33,7 @@ private slots:
     void secondRunAppends();
     void fatalWritesItsLineThenAborts_data();
     void fatalWritesItsLineThenAborts();
+    void fatalReachesTheTerminalWithoutTheFile();
     void fileStaysOpenAcrossLines();
     void rotatesPastTenMegabytes();
 };
@@ -88,6 +89,24 @@ void tst_log::fatalWritesItsLineThenAborts()
     QCOMPARE(run.status, QProcess::CrashExit);
     const QStringList lines = toFile ? LogFileLines(dir.path()) : run.stdErr.split('\n', Qt::SkipEmptyParts);
     VerifyLines(lines, kExpected + QStringList{"Fatal: probe fatal"});
+    // Started from a terminal, it says why it ended there too: the fatal
+    // line after the warnings before it, once.
+    if (toFile)
+        VerifyLines(run.stdErr.split('\n', Qt::SkipEmptyParts),
+                    {"Warning: probe warning", "Critical: probe critical", "Fatal: probe fatal"});
+}
+
+// A log that cannot be written loses its lines, but not the fatal one: that
+// still reaches the terminal.
+void tst_log::fatalReachesTheTerminalWithoutTheFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkdir(dir.filePath("Kavrin.log"))); // a folder where the file would be
+    const ProgramRun run = RunProbe(dir.path(), QString(), true, {"fatal"});
+    QVERIFY(run.finished);
+    QCOMPARE(run.status, QProcess::CrashExit);
+    VerifyLines(run.stdErr.split('\n', Qt::SkipEmptyParts),
+                {"Warning: probe warning", "Critical: probe critical", "Fatal: probe fatal"});
 }
 
 void tst_log::fileStaysOpenAcrossLines()

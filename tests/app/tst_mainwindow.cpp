@@ -50,16 +50,11 @@ private slots:
 
 void tst_mainwindow::constructionWarnsOfNoConnection()
 {
+    // No exception: every slot named after an object and a signal finds
+    // both, and the equaliser's commit, which matches no object, is no slot.
     WarningCapture warnings;
     WindowFixture run;
-    QStringList unexpected;
-    for (const QString& message : warnings.messages) {
-        // The equaliser's commit slot matches no object on purpose; the
-        // window connects the bands itself.
-        if (!message.contains(QLatin1String("on_EqSlider_NewLevel")))
-            unexpected << message;
-    }
-    QVERIFY2(unexpected.isEmpty(), qPrintable(unexpected.join('\n')));
+    QVERIFY2(warnings.messages.isEmpty(), qPrintable(warnings.messages.join('\n')));
 }
 
 void tst_mainwindow::startState()

@@ -153,7 +153,16 @@ int Compare(const QString& a, const QString& b)
         std::printf("the folders hold different files (%d and %d)\n", int(names.size()), int(others.size()));
         ++differing;
     }
-    for (const QString& name : names) {
+    // Some 3 600 renders take minutes: a line every tenth of them says how
+    // far it is, on standard error, apart from the differences it reports.
+    const int total = int(names.size());
+    const int step = qMax(1, (total + 9) / 10);
+    for (int done = 0; done < total; ++done) {
+        if (done > 0 && done % step == 0) {
+            std::fprintf(stderr, "compared %d of %d renders (%d %%)\n", done, total, done * 100 / total);
+            std::fflush(stderr);
+        }
+        const QString& name = names.at(done);
         const QImage left = QImage(QDir(a).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         const QImage right = QImage(QDir(b).filePath(name)).convertToFormat(QImage::Format_ARGB32);
         if (left.size() != right.size()) {

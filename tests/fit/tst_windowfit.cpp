@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
 #include <QStackedWidget>
 #include <QtTest>
 
@@ -21,6 +23,7 @@
 #include "tests/fit/WindowPages.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/MainWindowProbe.h"
+#include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 #include "tests/support/UsbTestDevice.h"
 #include "tests/support/WindowFixture.h"
@@ -135,7 +138,8 @@ Q_DECLARE_METATYPE(Device)
 
 // The window on a small screen and on large ones, in every mode: it fits a
 // 1366 x 768 screen with its status row, and no page squeezes a control
-// below the height it needs; a page taller than its room scrolls.
+// below the height it needs; a page taller than its room scrolls. Its
+// device-search dialog shows every entry whole.
 class tst_windowfit : public QObject {
     Q_OBJECT
 
@@ -151,6 +155,8 @@ private slots:
     void nothingOverlapsOrIsCutWithGen2() { NothingOverlapsOrIsCut(Device::Gen2); }
     void livePageSeenWholeAtEverySize_data();
     void livePageSeenWholeAtEverySize();
+    void searchDialogShowsItsEntriesWhole_data();
+    void searchDialogShowsItsEntriesWhole();
 
 private:
     static void SeenRows();
@@ -301,6 +307,63 @@ void tst_windowfit::livePageSeenWholeAtEverySize()
     QVERIFY(std::abs(filter->font().pointSizeF() - 90 * scale) <= 0.5);
     for (QLabel* label : run.Find<QWidget>("pageLiveDisplay")->findChildren<QLabel*>())
         QVERIFY2(label->font().pointSizeF() >= 7.0, qPrintable(label->objectName()));
+}
+
+void tst_windowfit::searchDialogShowsItsEntriesWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Dutch") << 1;
+}
+
+// Several devices answer the search, so the window shows its device list;
+// besides theirs it holds the longest entries there can be (the longest
+// address with a MAC address of each hex digit) and the error line of a
+// refused connect. No entry, text or widget of the dialog is cut, and the
+// dialog stays within the screen. The dialog's texts are set when it is
+// built, so the window starts in the stored language.
+void tst_windowfit::searchDialogShowsItsEntriesWhole()
+{
+    QFETCH(int, language);
+    WindowFixture run;
+    std::vector<std::unique_ptr<SimNetDevice>> devices;
+    for (int n = 1; n <= 3; ++n) {
+        devices.push_back(
+            std::make_unique<SimNetDevice>(SimNetDevice::Firmware::Application, SimNetDevice::Numbered(n)));
+        QVERIFY2(StartOnFreeAddress(*devices.back(), run.discoveryPort), qPrintable(devices.back()->ErrorString()));
+    }
+    run.window.reset();
+    const QString iniPath = run.dir.filePath(QStringLiteral("Kv_configurator.ini"));
+    {
+        QSettings ini(iniPath, QSettings::IniFormat);
+        ini.setValue(QStringLiteral("language"), language);
+    }
+    run.window =
+        std::make_unique<MainWindow>(QStringList{QStringLiteral("Kv_configurator")}, iniPath, run.discoveryPort);
+    MainWindowProbe probe(*run.window);
+    UdpBroadcast* dialog = probe.DeviceSearch();
+    KV_TRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), Patience);
+    auto* list = dialog->findChild<QComboBox*>(QStringLiteral("comboBoxFoundDevices"));
+    QCOMPARE(list->count(), int(devices.size()));
+    QCOMPARE(dialog->findChild<QLabel*>(QStringLiteral("labelConnectIp"))->text(),
+             language == 0 ? QStringLiteral("Connect to host:") : QStringLiteral("Verbinden met:"));
+
+    for (const char hex : QByteArray("0123456789abcdef")) {
+        const QString pair(2, QLatin1Char(hex));
+        list->addItem(QStringLiteral("IP: 255.255.255.255, MAC: ") + (pair + QLatin1Char('-')).repeated(6).chopped(1),
+                      QStringLiteral("255.255.255.255"));
+    }
+    dialog->setErrorInfo(QStringLiteral("Connection refused"));
+    QCoreApplication::processEvents();
+
+    const QStringList faults = SeenFaults::In(dialog);
+    for (const QString& fault : faults)
+        qWarning("%s", qPrintable(fault));
+    QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults, listed above").arg(faults.size())));
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(
+        dialog->frameGeometry().width() <= screen.width() && dialog->frameGeometry().height() <= screen.height(),
+        qPrintable(QStringLiteral("%1x%2").arg(dialog->frameGeometry().width()).arg(dialog->frameGeometry().height())));
 }
 
 QTEST_MAIN(tst_windowfit)

@@ -93,9 +93,6 @@ public slots:
     void on_horizontalSliderYeRd_2_MouseEventUp(int) { hit(); }
     void on_horizontalSliderYeRd_3_MouseEventUp(int) { hit(); }
     void on_horizontalSliderYeRd_4_MouseEventUp(int) { hit(); }
-    // Matches no object on purpose: the window connects the equaliser
-    // sliders' NewLevel itself, band by band.
-    void on_EqSlider_NewLevel(int, int) { hit(); }
 
 private:
     void hit() { hits << SlotHit::name(sender(), senderSignalIndex()); }

@@ -18,7 +18,7 @@ class tst_formslots : public QObject {
 
 private slots:
     void initTestCase();
-    void onlyTheEqualiserSlotMatchesNothing();
+    void everySlotMatchesItsObject();
     void slotReachedByItsSignal_data();
     void slotReachedByItsSignal();
     void searchDialogSlots_data();
@@ -65,12 +65,12 @@ bool emitWithDefaults(QObject* sender, const QMetaMethod& signal)
                          args[7], args[8], args[9]);
 }
 
-void addSlotRows(const QMetaObject& meta, const QByteArray& skip)
+void addSlotRows(const QMetaObject& meta)
 {
     QTest::addColumn<QByteArray>("slot");
     for (int i = meta.methodOffset(); i < meta.methodCount(); ++i) {
         const QMetaMethod m = meta.method(i);
-        if (m.methodType() == QMetaMethod::Slot && m.name().startsWith("on_") && m.name() != skip)
+        if (m.methodType() == QMetaMethod::Slot && m.name().startsWith("on_"))
             QTest::newRow(m.methodSignature().constData()) << m.methodSignature();
     }
 }
@@ -106,16 +106,14 @@ void tst_formslots::initTestCase()
     connectWarnings = capture.matching(QStringLiteral("connectSlotsByName"));
 }
 
-void tst_formslots::onlyTheEqualiserSlotMatchesNothing()
+void tst_formslots::everySlotMatchesItsObject()
 {
-    QCOMPARE(connectWarnings.size(), 1);
-    QVERIFY2(connectWarnings.first().contains(QLatin1String("No matching signal for on_EqSlider_NewLevel(int,int)")),
-             qPrintable(connectWarnings.first()));
+    QCOMPARE(connectWarnings, QStringList());
 }
 
 void tst_formslots::slotReachedByItsSignal_data()
 {
-    addSlotRows(SlotShapeWindow::staticMetaObject, "on_EqSlider_NewLevel");
+    addSlotRows(SlotShapeWindow::staticMetaObject);
 }
 
 void tst_formslots::slotReachedByItsSignal()
@@ -126,7 +124,7 @@ void tst_formslots::slotReachedByItsSignal()
 
 void tst_formslots::searchDialogSlots_data()
 {
-    addSlotRows(SearchDialogSlots::staticMetaObject, QByteArray());
+    addSlotRows(SearchDialogSlots::staticMetaObject);
 }
 
 void tst_formslots::searchDialogSlots()

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include "app/CommandLine.h"
+#include "tests/app/ProgramRun.h"
 
 // What a user gets from `cmake --install`: exactly the program, the udev
 // rule, the desktop entry and the icon, each usable as the desktop and udev
@@ -25,9 +27,11 @@ private slots:
     void iconIsTheWindowsPicture_data();
     void iconIsTheWindowsPicture();
     void installedProgramRuns();
+    void installedProgramWritesNothingBesideItself();
 
 private:
     QString Installed(const QString& relative) const { return prefix.filePath(relative); }
+    QStringList InstalledFiles() const;
     QStringList RuleLines() const;
 
     QTemporaryDir prefix;
@@ -35,6 +39,13 @@ private:
 
 namespace {
 
+const QStringList TheFiles{
+    "bin/Kv_configurator",
+    "lib/udev/rules.d/60-kavrin.rules",
+    "share/applications/kavrin-configurator.desktop",
+    "share/icons/hicolor/256x256/apps/kavrin-configurator.png",
+    "share/icons/hicolor/48x48/apps/kavrin-configurator.png",
+};
 const QString Rule = QStringLiteral("lib/udev/rules.d/60-kavrin.rules");
 const QString Entry = QStringLiteral("share/applications/kavrin-configurator.desktop");
 constexpr double MeanDifferenceBound = 4.0; // of 255, per channel and pixel
@@ -99,22 +110,20 @@ void tst_install::initTestCase()
     QVERIFY2(installed, qPrintable(output));
 }
 
-void tst_install::exactlyTheseFiles()
+QStringList tst_install::InstalledFiles() const
 {
     QStringList files;
     QDirIterator it(prefix.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext())
         files << QDir(prefix.path()).relativeFilePath(it.next());
     files.sort();
+    return files;
+}
+
+void tst_install::exactlyTheseFiles()
+{
     // No simulator, test or benchmark.
-    QCOMPARE(files,
-             (QStringList{
-                 "bin/Kv_configurator",
-                 "lib/udev/rules.d/60-kavrin.rules",
-                 "share/applications/kavrin-configurator.desktop",
-                 "share/icons/hicolor/256x256/apps/kavrin-configurator.png",
-                 "share/icons/hicolor/48x48/apps/kavrin-configurator.png",
-             }));
+    QCOMPARE(InstalledFiles(), TheFiles);
     QVERIFY(QFileInfo(Installed(QStringLiteral("bin/Kv_configurator"))).isExecutable());
 }
 
@@ -224,6 +233,44 @@ void tst_install::installedProgramRuns()
     QVERIFY2(Run(Installed(QStringLiteral("bin/Kv_configurator")), {QStringLiteral("--version")}, &output),
              qPrintable(output));
     QCOMPARE(output, CommandLine::VersionText());
+}
+
+// The installed program, started and closed as a user does, by whoever runs
+// the suite (the superuser, at least inside the namespace, who could write
+// beside it): its ini file goes to the user's configuration folder, the log
+// says so, and the prefix holds exactly what the install put there.
+void tst_install::installedProgramWritesNothingBesideItself()
+{
+    // The real program searches the network as soon as its window is built.
+    if (qgetenv("KV_IN_NETNS") != "1")
+        QFAIL("the program broadcasts: run the suite inside scripts/netns.sh");
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString configHome = dir.filePath(QStringLiteral("config"));
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+
+    const ProgramRun run =
+        RunProgram(Installed(QStringLiteral("bin/Kv_configurator")), work, true, QString(), {}, 90000,
+                   {{QStringLiteral("XDG_CONFIG_HOME"), configHome},
+                    {QStringLiteral("QT_PLUGIN_PATH"), QStringLiteral(KV_PROBE_PLUGINS)},
+                    {QStringLiteral("QT_QPA_GENERIC_PLUGINS"), QStringLiteral("kvcloseprobe")}});
+    QVERIFY2(run.finished, qPrintable(run.stdErr));
+    QVERIFY2(run.stdOut.startsWith(QStringLiteral("close probe: closing \"Kavrin configurator - ")),
+             qPrintable(run.stdOut + run.stdErr));
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+
+    QCOMPARE(InstalledFiles(), TheFiles);
+    const QString ini = configHome + QStringLiteral("/Kv_configurator/Kv_configurator.ini");
+    // Written at exit, with the language of the run (English).
+    QCOMPARE(QSettings(ini, QSettings::IniFormat).value(QStringLiteral("language"), -1).toInt(), 0);
+    const QString said = QStringLiteral("MainWindow::DefaultIniPath-> ini file %1 (installed in %2)")
+                             .arg(ini, QFileInfo(Installed(QStringLiteral("bin"))).canonicalFilePath());
+    const QStringList lines = LogFileLines(work);
+    QVERIFY2(lines.filter(QStringLiteral("DefaultIniPath")).size() == 1
+                 && lines.filter(QStringLiteral("DefaultIniPath")).first().endsWith(QLatin1String(" Debug: ") + said),
+             qPrintable(lines.filter(QStringLiteral("DefaultIniPath")).join('\n')));
 }
 
 QTEST_GUILESS_MAIN(tst_install)
