@@ -249,6 +249,9 @@ private:
     void InitRoutes();
     // Null for the routes that drop a message.
     const RoutedLink* LinkFor(Route route) const;
+    // The polling or write-back tick being handled comes from the link the
+    // routing picks (or from no link at all: a direct call).
+    bool TickOfRoutedLink() const;
     // The firmware update as the supervision and the dispatcher see it: its
     // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;

@@ -152,6 +152,8 @@ bool MainWindow::RoutePending(uint8_t cmd) const
 // queued again, so a slow device never fills the queue with polls.
 void MainWindow::PollingTimerUsb()
 {
+    if (!TickOfRoutedLink())
+        return;
     const bool wanted = CurrentKind() == ConnectionKind::UsbApplicationGen2 && !FirmwareUpdateRunning()
         && ui->stackedWidgetControls->currentIndex() == LivePage;
     if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
@@ -160,22 +162,29 @@ void MainWindow::PollingTimerUsb()
 
 void MainWindow::PollingTimerTcp()
 {
+    if (!TickOfRoutedLink())
+        return;
     const bool wanted = ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
         && TcpLink->ApplicationConnected();
     if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }
 
+// A link open beside the routed one sends nothing of its own: its ticks
+// would only add requests on the routed link, or reach a device that is not
+// the one the window names.
 void MainWindow::SavingTimerUsb()
 {
-    WriteBack(false);
+    if (TickOfRoutedLink())
+        WriteBack(false);
 }
 
 // The TCP link ticks in every mode, and over TCP the network record is
 // written back in every mode as well.
 void MainWindow::SavingTimerTcp()
 {
-    WriteBack(true);
+    if (TickOfRoutedLink())
+        WriteBack(true);
 }
 
 bool MainWindow::SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread)
