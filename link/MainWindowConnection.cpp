@@ -44,6 +44,7 @@ void MainWindow::ConnectionChange()
     networkRecordReceived = false;
 
     const ConnectionKind kind = DecideConnectionKind(links);
+    SayEditLostWithLink(kind, links);
     EndUpdateOnLinkChange(kind);
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
@@ -223,6 +224,7 @@ void MainWindow::WriteBack(bool networkOnEveryLink)
     if (plan.parameters) {
         typeParamData sent = Kvparam;
         if (SendExchange(CmdSetParameters, Bytes(sent), int(sizeof sent), CmdGetParameters)) {
+            unconfirmedEdits.Sent(CmdSetParameters);
             KvparamShadow = sent;
             ParamValid = false;
         }
@@ -231,13 +233,16 @@ void MainWindow::WriteBack(bool networkOnEveryLink)
     // Not read back: after a refusal by the device both copies keep what was sent.
     if (plan.information) {
         typeInfoData sent = Kvinfo;
-        if (SendExchange(CmdSetInforMation, Bytes(sent), int(sizeof sent), 0))
+        if (SendExchange(CmdSetInforMation, Bytes(sent), int(sizeof sent), 0)) {
+            unconfirmedEdits.Sent(CmdSetInforMation);
             KvinfoShadow = sent;
+        }
     }
 
     if (plan.network) {
         typeNetconfData sent = Netconf;
         if (SendExchange(CmdSetEthParameters, Bytes(sent), int(sizeof sent), CmdGetEthParameters)) {
+            unconfirmedEdits.Sent(CmdSetEthParameters);
             NetconfShadow = sent;
             NetconfValid = false;
         }
