@@ -17,6 +17,7 @@
 #include "link/ConnectionKind.h"
 #include "link/DiscoveryDatagram.h"
 #include "link/Records.h"
+#include "link/UnconfirmedEdits.h"
 
 class QComboBox;
 class QEvent;
@@ -251,6 +252,9 @@ private:
     void InitRoutes();
     // Null for the routes that drop a message.
     const RoutedLink* LinkFor(Route route) const;
+    // The polling or write-back tick being handled comes from the link the
+    // routing picks (or from no link at all: a direct call).
+    bool TickOfRoutedLink() const;
     // The firmware update as the supervision and the dispatcher see it: its
     // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
@@ -283,6 +287,10 @@ private:
     bool RoutePending(uint8_t cmd) const;
     // A set command and its re-read (0: none), true once the link took both.
     bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
+    // On every link change: tells the user when the link the window talked
+    // to was dropped with an edit the device has not confirmed
+    // (link/MainWindowLinkLoss.cpp).
+    void SayEditLostWithLink(ConnectionKind kind, const LinkStates& links);
     // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
@@ -330,6 +338,10 @@ private:
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
     std::array<RoutedLink, LinkRoutes> routes; // by Route
+    // The kind the last link change found, and the sets sent over its link
+    // that the device has not answered yet.
+    ConnectionKind routedKind = ConnectionKind::None;
+    UnconfirmedEdits unconfirmedEdits;
     // A 112-byte network record came from the device now connected: only
     // then does a settings file carry a network record.
     bool networkRecordReceived = false;

@@ -29,6 +29,27 @@ bool IsTcpKind(ConnectionKind kind)
         || kind == ConnectionKind::TcpModeUnknown;
 }
 
+bool KindLinkUp(ConnectionKind kind, const LinkStates& l)
+{
+    switch (kind) {
+    case ConnectionKind::TcpApplication:
+    case ConnectionKind::TcpBootloader:
+    case ConnectionKind::TcpModeUnknown:
+        return l.tcpConnected;
+    case ConnectionKind::UsbBootloaderGen1:
+        return l.usbBootloaderGen1;
+    case ConnectionKind::UsbBootloaderGen2:
+        return l.usbBootloaderGen2;
+    case ConnectionKind::UsbApplicationGen1:
+        return l.usbApplicationGen1;
+    case ConnectionKind::UsbApplicationGen2:
+        return l.usbApplicationGen2;
+    case ConnectionKind::None:
+        break;
+    }
+    return false;
+}
+
 QVector<QueuedCommand> ConnectSequence(ConnectionKind kind)
 {
     // The second generation's firmware identity: both info blocks, both image

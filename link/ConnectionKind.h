@@ -33,6 +33,9 @@ ConnectionKind DecideConnectionKind(const LinkStates& links);
 
 bool IsTcpKind(ConnectionKind kind);
 
+// The link that carries this kind is still up (for None: never).
+bool KindLinkUp(ConnectionKind kind, const LinkStates& links);
+
 // One message of a connect sequence; every one has an empty payload.
 struct QueuedCommand {
     uint8_t cmd;

@@ -47,6 +47,7 @@ void MainWindow::ConnectionChange()
     OfferBackup();
 
     const ConnectionKind kind = DecideConnectionKind(links);
+    SayEditLostWithLink(kind, links);
     EndUpdateOnLinkChange(kind);
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
@@ -155,6 +156,8 @@ bool MainWindow::RoutePending(uint8_t cmd) const
 // queued again, so a slow device never fills the queue with polls.
 void MainWindow::PollingTimerUsb()
 {
+    if (!TickOfRoutedLink())
+        return;
     const bool wanted = CurrentKind() == ConnectionKind::UsbApplicationGen2 && !FirmwareUpdateRunning()
         && ui->stackedWidgetControls->currentIndex() == LivePage;
     if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
@@ -163,22 +166,29 @@ void MainWindow::PollingTimerUsb()
 
 void MainWindow::PollingTimerTcp()
 {
+    if (!TickOfRoutedLink())
+        return;
     const bool wanted = ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
         && TcpLink->ApplicationConnected();
     if (PlanLivePoll(wanted, wanted && RoutePending(CmdGetLiveValues)))
         StoreMsgInTxBuff(CmdGetLiveValues, nullptr, 0, true);
 }
 
+// A link open beside the routed one sends nothing of its own: its ticks
+// would only add requests on the routed link, or reach a device that is not
+// the one the window names.
 void MainWindow::SavingTimerUsb()
 {
-    WriteBack(false);
+    if (TickOfRoutedLink())
+        WriteBack(false);
 }
 
 // The TCP link ticks in every mode, and over TCP the network record is
 // written back in every mode as well.
 void MainWindow::SavingTimerTcp()
 {
-    WriteBack(true);
+    if (TickOfRoutedLink())
+        WriteBack(true);
 }
 
 bool MainWindow::SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread)
@@ -217,6 +227,7 @@ void MainWindow::WriteBack(bool networkOnEveryLink)
     if (plan.parameters) {
         typeParamData sent = Kvparam;
         if (SendExchange(CmdSetParameters, Bytes(sent), int(sizeof sent), CmdGetParameters)) {
+            unconfirmedEdits.Sent(CmdSetParameters);
             KvparamShadow = sent;
             ParamValid = false;
         }
@@ -225,13 +236,16 @@ void MainWindow::WriteBack(bool networkOnEveryLink)
     // Not read back: after a refusal by the device both copies keep what was sent.
     if (plan.information) {
         typeInfoData sent = Kvinfo;
-        if (SendExchange(CmdSetInforMation, Bytes(sent), int(sizeof sent), 0))
+        if (SendExchange(CmdSetInforMation, Bytes(sent), int(sizeof sent), 0)) {
+            unconfirmedEdits.Sent(CmdSetInforMation);
             KvinfoShadow = sent;
+        }
     }
 
     if (plan.network) {
         typeNetconfData sent = Netconf;
         if (SendExchange(CmdSetEthParameters, Bytes(sent), int(sizeof sent), CmdGetEthParameters)) {
+            unconfirmedEdits.Sent(CmdSetEthParameters);
             NetconfShadow = sent;
             NetconfValid = false;
         }

@@ -34,6 +34,7 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     }
     // The links deliver byte codes only.
     const auto code = uint8_t(cmd);
+    unconfirmedEdits.Answered(code);
     switch (cmd) {
     case CmdCalibratePreAmp:
     case CmdCalibrateMicSens:

@@ -59,6 +59,17 @@ const MainWindow::RoutedLink* MainWindow::LinkFor(Route route) const
     return index >= 0 && index < LinkRoutes && routes[size_t(index)].link != nullptr ? &routes[size_t(index)] : nullptr;
 }
 
+// Every tick reaches the window through a signal of its link; only tests
+// call the tick slots without one, and those stand for the routed link.
+bool MainWindow::TickOfRoutedLink() const
+{
+    const QObject* from = sender();
+    if (from == nullptr)
+        return true;
+    const RoutedLink* to = LinkFor(DecideRoute(CurrentLinks()));
+    return to != nullptr && to->link == from;
+}
+
 bool MainWindow::FirmwareUpdateRunning() const
 {
     return FwUpdate->IsUpdateRunning();

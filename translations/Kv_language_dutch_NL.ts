@@ -1027,6 +1027,10 @@ Mervo
         <source>Data in spi flash is deleted</source>
         <translation>Gegevens in het SPI-flashgeheugen zijn verwijderd</translation>
     </message>
+    <message>
+        <source>Connection lost, changes not stored</source>
+        <translation>Verbinding verbroken, wijzigingen niet opgeslagen</translation>
+    </message>
 </context>
 <context>
     <name>QSoundPressureGraph</name>
