@@ -546,6 +546,15 @@ void Boot1Sessions()
         r.insert(Nth(r, u.before, u.n), Boot1Reply(u.code, u.payload));
         Put(t, QLatin1String(u.name), Byte(1) + Joined(r));
     }
+    // A device that, asked for its first sync, claims the image's checksum
+    // and answers the information and finish that a confirmed update asks
+    // for next, with nothing erased or written.
+    QVector<QByteArray> claimed = asked;
+    const int firstSync = Nth(claimed, cBootloader::cmdSYNC, 0);
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdFINISH));
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdINFO_APP, info));
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdCHECKSUM, checksum));
+    Put(t, QStringLiteral("unasked-245-checksum-242-243-before-the-first-sync"), Byte(1) + Joined(claimed));
     QVector<QByteArray> twice;
     for (const QByteArray& r : asked)
         twice << r << r;
