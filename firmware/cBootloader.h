@@ -92,8 +92,6 @@ public:
     uint32_t ErrorCount() const { return errorCount; }
     int ServiceInterval() const { return serviceTimer.interval(); }
     QString RefusalText() const { return refusal; }
-    // The command whose reply the update waits for; 0 when none.
-    uint8_t AwaitedReply() const { return awaited; }
 
 signals:
     void setProgressBar(int newValue);
