@@ -1,9 +1,6 @@
-#include <functional>
-
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
