@@ -9,6 +9,7 @@
 
 #include "firmware/FirmwareInfoBlock.h"
 #include "firmware/ImagePatch.h"
+#include "firmware/cFwUpdater.h"
 #include "link/HidReport.h"
 #include "link/LogText.h"
 #include "link/UsbScan.h"
@@ -79,17 +80,15 @@ bool cBootloader::OpenFile(const QString& fileName)
         return Refuse(tr("the image does not start at the beginning of the flash (0x08000000)"));
     if (uint32_t(segment.data.size()) > ApplicationArea)
         return Refuse(tr("the image reaches into sector 11, which holds the bootloader"));
-
-    const uint32_t blockEnd = start + ApplicationArea;
-    // A shorter image gets its information block where the bootloader looks
-    // for it, at the end of the area; the blank pages between are never sent.
-    image.MoveInfoBlock(blockEnd);
+    // The build's last 40 bytes are its information block; a file with fewer
+    // has none, and the bootloader would start whatever lies there.
+    if (uint32_t(segment.filled) < ImagePatch::BlockSize)
+        return Refuse(tr("the image holds fewer than 40 bytes, too few for its information block"));
     uint32_t resetVector = 0;
-    image.ReadUInt32(start + 4, resetVector);
-    ImagePatch::WriteJumpStub(image, blockEnd, ImagePatch::Gen1StackPointer, resetVector);
-    ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen1StackPointer, ApplicationArea + 1);
-    image.XorRange(start, blockEnd - 4, checksum);
-    image.WriteUInt32(blockEnd - 4, checksum);
+    if (!PatchImage(start, resetVector)) {
+        checksum = 0;
+        return Refuse(tr("the jump stub or the checksum cannot be written into the image"));
+    }
 
     qDebug().noquote() << "OpenFile->filename: " + fileName;
     qDebug(" Total segments        : %u", unsigned(image.SegmentCount()));
@@ -103,6 +102,21 @@ bool cBootloader::OpenFile(const QString& fileName)
     chunkRemaining = 0;
     chunkData = nullptr;
     return true;
+}
+
+// The jump stub, the vector table and the checksum, each written into the
+// image or the whole preparation fails: an image without any of them would
+// not start, or start the old application's remains.
+bool cBootloader::PatchImage(uint32_t start, uint32_t& resetVector)
+{
+    const uint32_t blockEnd = start + ApplicationArea;
+    // A shorter image gets its information block where the bootloader looks
+    // for it, at the end of the area; the blank pages between are never sent.
+    image.MoveInfoBlock(blockEnd);
+    return image.ReadUInt32(start + 4, resetVector)
+        && ImagePatch::WriteJumpStub(image, blockEnd, ImagePatch::Gen1StackPointer, resetVector)
+        && ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen1StackPointer, ApplicationArea + 1)
+        && image.XorRange(start, blockEnd - 4, checksum) && image.WriteUInt32(blockEnd - 4, checksum);
 }
 
 void cBootloader::setPollUsbEnabled(bool enabled)
@@ -128,13 +142,21 @@ int32_t cBootloader::SectorCode(uint32_t address)
 
 void cBootloader::StartUpdate()
 {
-    if (image.SegmentCount() == 0) {
+    if (!image.FileOpened()) {
         qDebug("StartUpdate-> no image prepared, nothing started");
         return;
     }
+    // From the first chunk, whatever an update before this one got to.
+    image.Rewind();
+    chunkRemaining = 0;
+    chunkData = nullptr;
+    bytesDone = 0;
+    currentSectorCode = -1;
+    awaited = 0;
     confirmed = false;
     startPending = true;
     updateRunning = true;
+    underWay = true;
     errorCount = 0;
     emit UpdateStarted();
 }
@@ -157,6 +179,11 @@ int cBootloader::SendCommand(uint8_t code, uint32_t address, uint32_t value, con
         UsbDisableOnError();
         return -1;
     }
+    if (code != 0) {
+        // Every command but the application start is answered.
+        awaited = code == cmdSTART_APP ? 0 : code;
+        awaitedSince.start();
+    }
     return 0;
 }
 
@@ -171,6 +198,41 @@ void cBootloader::TimeOut()
         SendCommand(cmdINFO_BOOT, 0, 0);
     }
     UsbRead();
+    // Judged after the read, so that a reply that came while the event loop
+    // was held up still counts.
+    if (device != nullptr && ReplyOverdue()) {
+        qWarning("UsbReplyTimeOut-> bootloader: no reply to %s (%u) within %d ms, device dropped", CommandName(awaited),
+                 unsigned(awaited), ReplyTimeoutMs);
+        UsbDisableOnError();
+    }
+}
+
+bool cBootloader::ReplyOverdue() const
+{
+    return awaited != 0 && awaitedSince.isValid() && awaitedSince.elapsed() >= ReplyTimeoutMs;
+}
+
+const char* cBootloader::CommandName(uint8_t code)
+{
+    switch (code) {
+    case cmdSYNC:
+        return "cmdSYNC";
+    case cmdINFO_BOOT:
+        return "cmdINFO_BOOT";
+    case cmdINFO_APP:
+        return "cmdINFO_APP";
+    case cmdFINISH:
+        return "cmdFINISH";
+    case cmdCHECKSUM:
+        return "cmdCHECKSUM";
+    case cmdWRITE:
+        return "cmdWRITE";
+    case cmdERASE:
+        return "cmdERASE";
+    default:
+        break;
+    }
+    return "an unknown command";
 }
 
 void cBootloader::UsbRescan()
@@ -203,8 +265,19 @@ void cBootloader::UsbDisableOnError()
     device = nullptr;
     connected = false;
     updateRunning = false;
+    // Nothing asked of this connection will answer; a reply once the device
+    // is found again confirms nothing and starts no step.
+    confirmed = false;
+    awaited = 0;
     qDebug("UsbDisableOnError-> bootloader device disconnected!");
     emit IsDisConnected();
+    if (!underWay)
+        return;
+    // The flash may be half written: the installer has to start again.
+    underWay = false;
+    BoxThen(FwMessage::Icon::Critical, tr("Update finised"),
+            cFwUpdater::RetryText(cFwUpdater::tr("Update failed, unknown fault detected")),
+            [this] { emit setProgressBar(0); });
 }
 
 void cBootloader::UsbRead()
@@ -225,16 +298,33 @@ void cBootloader::UsbRead()
         return;
     }
     const uint8_t code = in[HidReport::CommandAt];
-    const uint8_t* payload = in + HidReport::DataAt;
-    const int length = in[HidReport::DataCountAt];
+    if (Awaited(code))
+        TakeReply(code, in + HidReport::DataAt, in[HidReport::DataCountAt]);
+}
+
+bool cBootloader::Awaited(uint8_t code)
+{
     // Every reply moves the update one step on (a sync erases or writes the
     // flash, a finish reports the outcome); with no update started, and none
     // confirmed waiting for its finish, a reply asks for nothing the
     // installer did.
     if (!updateRunning && !confirmed) {
         qDebug("UsbRead-> reply %u outside an update, dropped", unsigned(code));
-        return;
+        return false;
     }
+    // Only the answer to the command sent last: a reply twice or unasked
+    // would erase, write or sync out of turn, or confirm a checksum that was
+    // never asked for.
+    if (code != awaited) {
+        qDebug("UsbRead-> reply %u not awaited (awaiting %u), ignored", unsigned(code), unsigned(awaited));
+        return false;
+    }
+    awaited = 0;
+    return true;
+}
+
+void cBootloader::TakeReply(uint8_t code, const uint8_t* payload, int length)
+{
     switch (code) {
     case cmdSYNC:
         Sync();
@@ -248,18 +338,7 @@ void cBootloader::UsbRead()
         SendCommand(cmdFINISH, 0, 0);
         break;
     case cmdFINISH:
-        if (!confirmed) {
-            SendCommand(cmdSYNC, 0, 0);
-            break;
-        }
-        // Once: a repeated reply must not report the success twice.
-        confirmed = false;
-        BoxThen(FwMessage::Icon::Warning, tr("Update finised"),
-                tr("Update succesfull, new application is started") + QStringLiteral("...."), [this] {
-                    emit setProgressBar(0);
-                    emit UpdateFinished();
-                    SendCommand(cmdSTART_APP, 0, 0);
-                });
+        FinishReply();
         break;
     case cmdCHECKSUM:
         ChecksumReply(payload, length);
@@ -275,6 +354,22 @@ void cBootloader::UsbRead()
     }
 }
 
+void cBootloader::FinishReply()
+{
+    if (!confirmed) {
+        SendCommand(cmdSYNC, 0, 0);
+        return;
+    }
+    confirmed = false;
+    underWay = false;
+    BoxThen(FwMessage::Icon::Warning, tr("Update finised"),
+            tr("Update succesfull, new application is started") + QStringLiteral("...."), [this] {
+                emit setProgressBar(0);
+                emit UpdateFinished();
+                SendCommand(cmdSTART_APP, 0, 0);
+            });
+}
+
 void cBootloader::Sync()
 {
     if (chunkRemaining == 0) {
@@ -283,6 +378,7 @@ void cBootloader::Sync()
         const int n = image.SegmentCount() > 0 ? image.NextPage(address, bytes) : 0;
         if (n <= 0) {
             if (errorCount > 0) {
+                underWay = false;
                 const uint32_t errors = errorCount;
                 BoxThen(FwMessage::Icon::Critical, tr("Update finised"),
                         tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected")
@@ -367,6 +463,7 @@ void cBootloader::ChecksumReply(const uint8_t* payload, int length)
         SendCommand(cmdINFO_APP, 0, 0);
         return;
     }
+    underWay = false;
     const uint32_t calculated = checksum;
     BoxThen(FwMessage::Icon::Critical, QStringLiteral("Update finised"),
             tr("Update failed, checksum fault detected") + QStringLiteral(". ") + tr("Try again please")

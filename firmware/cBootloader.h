@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -19,7 +20,13 @@ struct hid_device_;
 // falls into it, chunks of 16 KB go out as raw 64-byte reports, blank chunks
 // are skipped, and the bootloader's checksum of the programmed area must match
 // the image's before the new application is started. One reply is read per
-// service tick; there is no reply time-out and no retry.
+// service tick, and only the reply to the command sent last moves the update
+// on: any other is logged and ignored, so a bootloader that answers twice or
+// unasked never starts a step early nor shows a success it did not confirm.
+// An update ends with the failure box when its device is lost or the awaited
+// reply has not come within ReplyTimeoutMs; the device is then closed and
+// found again by the rescan, so that the installer can start once more.
+// Nothing is retried by itself.
 // It holds no widget: the boxes it needs shown are asked for with
 // MessageRequested, and what follows a box runs once it is closed.
 class cBootloader : public QObject {
@@ -36,6 +43,8 @@ public:
     static constexpr ushort VendorId = 0x16D0;
     static constexpr ushort ProductId = 0x0E9A;
     static constexpr int ReportBytes = 64;
+    // Three times the bound the device's answers must meet over TCP.
+    static constexpr int ReplyTimeoutMs = 15000;
 
     enum Command : uint8_t {
         cmdSYNC = 240,
@@ -56,7 +65,8 @@ public:
     // Reads and patches the file; true when the image is ready to send. On
     // false RefusalText() says why.
     bool OpenFile(const QString& fileName);
-    // Starts the update of the prepared image as soon as the device is open.
+    // Starts the update of the prepared image, from its first chunk, as soon
+    // as the device is open.
     void StartUpdate();
     // Writes one command report, or for code 0 one data report of the next
     // 64 bytes at data; 0 on success, -1 without a device or after a failed write.
@@ -72,6 +82,8 @@ public:
 
     // The sector code of an address (sector number x 8), -1 outside the flash.
     static int32_t SectorCode(uint32_t address);
+    // A command's name, as the log lines give it.
+    static const char* CommandName(uint8_t code);
 
     const cIntelHex& Image() const { return image; }
     uint32_t Checksum() const { return checksum; }
@@ -97,8 +109,13 @@ public slots:
 
 private:
     bool Refuse(const QString& reason);
+    bool PatchImage(uint32_t start, uint32_t& resetVector);
     void UsbRescan();
     void UsbRead();
+    bool Awaited(uint8_t code);
+    void TakeReply(uint8_t code, const uint8_t* payload, int length);
+    void FinishReply();
+    bool ReplyOverdue() const;
     void UsbDisableOnError();
     void Sync();
     void SendChunk();
@@ -125,6 +142,10 @@ private:
     bool confirmed = false;
     bool startPending = false;
     bool updateRunning = false;
+    // From StartUpdate until a box has told how the update ended.
+    bool underWay = false;
+    uint8_t awaited = 0;
+    QElapsedTimer awaitedSince;
     uint32_t errorCount = 0;
     QString refusal;
 };

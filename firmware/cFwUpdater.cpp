@@ -50,9 +50,21 @@ bool cFwUpdater::RefuseWithBox(const char* logLine)
     return false;
 }
 
+bool cFwUpdater::RefuseUnprepared(const char* logLine)
+{
+    qDebug() << logLine;
+    refusal = tr("ERROR! - The loaded image cannot be prepared for the bootloader");
+    emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
+    image.setFileOpened(false);
+    return false;
+}
+
 bool cFwUpdater::OpenFile(const QString& fileName)
 {
     checksum = 0;
+    // An earlier file's version must never name or write this one's image.
+    version = 0;
+    buildDate = 0;
     imageFilePath.clear();
     const ImagePatch::SegmentRefusals texts{tr("the image is made of %1 separate pieces"),
                                             tr("the image is shorter than one page")};
@@ -81,7 +93,12 @@ bool cFwUpdater::PrepareImage(const QString& fileName)
 
     if (!FitsBelowBootloader(start, last))
         return false;
-    PatchImage(start);
+    // The build's last 40 bytes are its information block; a file with fewer
+    // has none, and the bootloader would start whatever lies there.
+    if (uint32_t(segment.filled) < ImagePatch::BlockSize)
+        return RefuseUnprepared("Error: the image holds fewer than 40 bytes, no room for its information block!");
+    if (!PatchImage(start))
+        return RefuseUnprepared("Error: the jump stub or the checksum cannot be written into the image!");
     LogPreparedImage();
     WriteImageFile();
     return true;
@@ -104,7 +121,10 @@ bool cFwUpdater::FitsBelowBootloader(uint32_t start, uint32_t last)
     return true;
 }
 
-void cFwUpdater::PatchImage(uint32_t start)
+// The jump stub, the vector table and the checksum, each written into the
+// image or the whole preparation fails: an image without any of them would
+// not start, or be refused by the bootloader only after its upload.
+bool cFwUpdater::PatchImage(uint32_t start)
 {
     // Also when the pages end at the bootloader: the block is where the
     // build's data ends, and page padding may follow it.
@@ -116,14 +136,18 @@ void cFwUpdater::PatchImage(uint32_t start)
     }
 
     uint32_t resetVector = 0;
-    image.ReadUInt32(start + 4, resetVector);
-    ImagePatch::WriteJumpStub(image, bootloaderAddress, ImagePatch::Gen2StackPointer, resetVector);
-    ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen2StackPointer, bootloaderAddress - start + 1);
-    checksum = image.XorAllButLastWord();
-    image.WriteUInt32(bootloaderAddress - 4, checksum);
+    const bool patched = image.ReadUInt32(start + 4, resetVector)
+        && ImagePatch::WriteJumpStub(image, bootloaderAddress, ImagePatch::Gen2StackPointer, resetVector)
+        && ImagePatch::PatchVectorTable(image, start, ImagePatch::Gen2StackPointer, bootloaderAddress - start + 1);
+    checksum = patched ? image.XorAllButLastWord() : 0;
+    if (!patched || !image.WriteUInt32(bootloaderAddress - 4, checksum)) {
+        checksum = 0;
+        return false;
+    }
     const uint32_t blockStart = bootloaderAddress - ImagePatch::BlockSize;
     image.ReadUInt16(blockStart + ImagePatch::VersionOffset, version);
     image.ReadUInt16(blockStart + ImagePatch::BuildDateOffset, buildDate);
+    return true;
 }
 
 void cFwUpdater::LogPreparedImage() const

@@ -96,6 +96,9 @@ public:
     QString RefusalText() const { return refusal; }
     // Where the last prepared image was written; empty when none was.
     QString ImageFilePath() const { return imageFilePath; }
+    // The text of a failure box: the fault, then what the installer is to do.
+    // Both generations' updates end on a fault with it.
+    static QString RetryText(const QString& fault);
 
 signals:
     // The window shows the box and returns once it is closed.
@@ -121,17 +124,17 @@ private:
 
     bool Refuse(const QString& reason);
     bool RefuseWithBox(const char* logLine);
+    bool RefuseUnprepared(const char* logLine);
     // The preparation of an image read as one segment: placed below the
     // bootloader, patched, logged and written out.
     bool PrepareImage(const QString& fileName);
     bool FitsBelowBootloader(uint32_t start, uint32_t last);
-    void PatchImage(uint32_t start);
+    bool PatchImage(uint32_t start);
     void LogPreparedImage() const;
     bool Awaited(uint cmd, Awaiting step, bool due);
     FwReplyAction EndOnFault(const QString& fault);
     void WriteImageFile();
     void SendPage();
-    static QString RetryText(const QString& fault);
 
     cIntelHex image;
     uint16_t version = 0;

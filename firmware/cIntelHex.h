@@ -39,6 +39,13 @@ public:
     // The next chunk of at most one page, from the read position on; 0 once
     // the last segment is exhausted.
     int NextPage(uint32_t& address, const uint8_t*& bytes);
+    // The read position back at the first segment's start, so that the image
+    // is sent again from its beginning.
+    void Rewind()
+    {
+        readSegment = 0;
+        readOffset = 0;
+    }
 
     // Little-endian access to the segment at the read position; false for an
     // address range outside it.

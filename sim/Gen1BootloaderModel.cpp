@@ -48,6 +48,7 @@ void Gen1BootloaderModel::Plug()
         return;
     chunkReportsLeft = 0;
     silent = false;
+    silentCountdown = faults.silentAfter;
     busId = SimHidBus::Instance().Attach(info, this);
 }
 
@@ -107,6 +108,25 @@ void Gen1BootloaderModel::Reply(uint8_t code, const QByteArray& answer)
         }
         f.SpoilPayload(payload);
     }
+    SendUnasked(code);
+    Push(code, payload);
+}
+
+void Gen1BootloaderModel::SendUnasked(uint8_t before)
+{
+    Unasked& u = faults.unasked;
+    if (u.sent || u.before == 0 || u.before != before)
+        return;
+    if (u.after > 0) {
+        --u.after;
+        return;
+    }
+    u.sent = true;
+    Push(u.code, u.payload);
+}
+
+void Gen1BootloaderModel::Push(uint8_t code, const QByteArray& payload)
+{
     QByteArray r(ReportBytes, '\0');
     r[0] = char(0x02);
     r[1] = char(code);
@@ -179,7 +199,7 @@ void Gen1BootloaderModel::HandleCommand(const uint8_t* report)
             break;
         }
     }
-    if (faults.silentFrom >= 0 && c.code == faults.silentFrom)
+    if (faults.silentFrom >= 0 && c.code == faults.silentFrom && silentCountdown-- <= 0)
         silent = true;
 
     switch (c.code) {

@@ -39,6 +39,15 @@ public:
         uint32_t value = 0;
         int dataReports = 0;
     };
+    // A report the bootloader sends unasked, right before its reply to the
+    // command of code `before` that comes after `after` of them were answered.
+    struct Unasked {
+        uint8_t before = 0; // 0: never
+        int after = 0;
+        uint8_t code = 0;
+        QByteArray payload;
+        bool sent = false;
+    };
     // Fault knobs; all off by default.
     struct Faults {
         int writeErrorsAt = -1; // the write of the chunk at this offset reports writeErrors
@@ -46,9 +55,12 @@ public:
         int eraseErrorsAt = -1; // the erase of this sector code reports eraseErrors
         uint8_t eraseErrors = 1;
         bool checksumMismatch = false; // 245 answers a checksum that is off by one bit
-        int silentFrom = -1;           // from the first command of this code on, nothing is answered
+        int silentFrom = -1;           // from a command of this code on, nothing is answered
+        int silentAfter = 0;           // until it is plugged in again; the first silentAfter
+                                       // of them since the plug-in are still answered
         int loseLinkInWrite = -1;      // the write of the chunk at this offset: the device is
         int loseLinkAfterReports = 0;  // unplugged after this many of its data reports
+        Unasked unasked;               // one report nobody asked for
     };
 
     explicit Gen1BootloaderModel(QObject* parent = nullptr);
@@ -92,6 +104,8 @@ private:
     void HandleCommand(const uint8_t* report);
     void DataReport(const uint8_t* report);
     void Reply(uint8_t code, const QByteArray& payload = QByteArray());
+    void Push(uint8_t code, const QByteArray& payload);
+    void SendUnasked(uint8_t before);
     void FinishWrite();
 
     SimHidDeviceInfo info;
@@ -101,6 +115,7 @@ private:
     QStringList errors;
     int dataReports = 0;
     bool silent = false;
+    int silentCountdown = 0;
     // The chunk being received after a write command.
     uint32_t chunkAddress = 0;
     uint32_t chunkLength = 0;

@@ -1223,6 +1223,14 @@ Mervo
         <translation>het image reikt tot in sector 11, waarin de bootloader staat</translation>
     </message>
     <message>
+        <source>the image holds fewer than 40 bytes, too few for its information block</source>
+        <translation>het image bevat minder dan 40 bytes, te weinig voor zijn informatieblok</translation>
+    </message>
+    <message>
+        <source>the jump stub or the checksum cannot be written into the image</source>
+        <translation>de sprongcode of de checksum kan niet in het image worden geschreven</translation>
+    </message>
+    <message>
         <source>Update finised</source>
         <translation>Update beëindigd</translation>
     </message>
@@ -1264,6 +1272,10 @@ Mervo
     <message>
         <source>ERROR! - Insufficient application flash memory for loaded image</source>
         <translation>FOUT! - Onvoldoende flashgeheugen voor de applicatie van het geladen image</translation>
+    </message>
+    <message>
+        <source>ERROR! - The loaded image cannot be prepared for the bootloader</source>
+        <translation>FOUT! - Het geladen image kan niet voor de bootloader worden voorbereid</translation>
     </message>
     <message>
         <source>Error</source>

@@ -37,6 +37,8 @@ namespace {
 const QString SuccessText = QStringLiteral("Update succesfull, new application is started....");
 const QString ChecksumText =
     QStringLiteral("Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
+const QString LostText =
+    QStringLiteral("Update failed, unknown fault detected. Try again please..\nDo not switch off power during update");
 
 // Keeps the icon and the parent of every box, which the scripted answerer drops.
 class Boxes : public ScriptedDialogs {
@@ -142,7 +144,13 @@ void tst_gen1update::update()
         QVERIFY(!engine.UpdateRunning());
         QCOMPARE(log.Count("UsbDisableOnError-> bootloader device disconnected!"), 1);
         KV_TRY_VERIFY_WITH_TIMEOUT(!connectText->text().contains(QStringLiteral("Bootloader")), 5000);
-        QVERIFY(boxes.asked.isEmpty());
+        // The installer is told, and the bar no longer shows a part written.
+        KV_TRY_COMPARE_WITH_TIMEOUT(boxes.asked.size(), 1, 5000);
+        QCOMPARE(boxes.asked[0].caption, QStringLiteral("Update finised"));
+        QCOMPARE(boxes.asked[0].text, LostText);
+        QCOMPARE(boxes.icons[0], QMessageBox::Critical);
+        QCOMPARE(boxes.parents[0], nullptr);
+        KV_TRY_COMPARE_WITH_TIMEOUT(run.Find<QProgressBar>("progressBarFirmwareUpdate")->value(), 0, 5000);
         // The window goes on: the device comes back as its (old) application
         // and is connected and read as before.
         probe.ParamValid() = false;
@@ -155,8 +163,7 @@ void tst_gen1update::update()
     QCOMPARE(device.bootloader.ProtocolErrors(), QStringList());
     // Nothing of the device protocol was routed to the bootloader, nor logged as lost.
     QCOMPARE(log.Count("StoreMsgInTxBuff-> no device connected"), 0);
-    if (outcome != Outcome::Lost)
-        QCOMPARE(run.Find<QProgressBar>("progressBarFirmwareUpdate")->value(), 0);
+    QCOMPARE(run.Find<QProgressBar>("progressBarFirmwareUpdate")->value(), 0);
 }
 
 QTEST_MAIN(tst_gen1update)

@@ -96,6 +96,8 @@ const QString ErrorsText = QStringLiteral(
     "Update failed, flash erase/write error(s) detected. Try again please..\nDo not switch off power during update!");
 const QString ChecksumText =
     QStringLiteral("Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
+const QString LostText =
+    QStringLiteral("Update failed, unknown fault detected. Try again please..\nDo not switch off power during update");
 
 } // namespace
 
@@ -272,6 +274,26 @@ void tst_bootloader::failuresAreNeverShownAsSuccess()
     QVERIFY(engine.UpdateRunning());
     QVERIFY(engine.Connected());
     QCOMPARE(logged.CountStartingWith(logLine), 1);
+
+    // Its box has said how it ended: losing the device now says nothing more.
+    model.Unplug();
+    QVERIFY(Tick(
+        engine, [&] { return !engine.Connected(); }, 5));
+    QCoreApplication::processEvents();
+    QCOMPARE(log.boxes.size(), 1);
+
+    // Started again, without preparing the file anew: from the first chunk.
+    model.faults = Gen1BootloaderModel::Faults();
+    model.Plug();
+    QVERIFY(Tick(
+        engine, [&] { return engine.Connected(); }, 5));
+    engine.StartUpdate();
+    QVERIFY(Tick(engine, [&] { return !model.Plugged(); }));
+    QCOMPARE(log.boxes.size(), 2);
+    QCOMPARE(log.boxes[1].text, SuccessText);
+    QCOMPARE(model.Flash(), image);
+    QCOMPARE(engine.BytesDone(), cBootloader::ApplicationArea);
+    QCOMPARE(model.ProtocolErrors(), QStringList());
 }
 
 void tst_bootloader::unplugMidUpdateEndsIt()
@@ -283,6 +305,12 @@ void tst_bootloader::unplugMidUpdateEndsIt()
     cBootloader engine;
     EngineLog log(engine);
     LogCapture logged;
+    int boxesAtTheLoss = -1;
+    int progressAtTheLoss = -1;
+    QObject::connect(&engine, &cBootloader::IsDisConnected, [&] {
+        boxesAtTheLoss = log.boxes.size();
+        progressAtTheLoss = log.progress.size();
+    });
     QVERIFY(engine.OpenFile(hexPath));
     engine.TimeOut();
     engine.StartUpdate();
@@ -291,11 +319,20 @@ void tst_bootloader::unplugMidUpdateEndsIt()
     QCOMPARE(log.events.last(), QStringLiteral("disconnected"));
     QVERIFY(!engine.UpdateRunning());
     QCOMPARE(logged.Count("UsbDisableOnError-> bootloader device disconnected!"), 1);
+    // The box comes once the tick that lost the device is over, and the bar
+    // goes back to 0 after it.
+    QCOMPARE(boxesAtTheLoss, 0);
+    QCOMPARE(log.boxes.size(), 1);
+    QCOMPARE(log.boxes[0].icon, FwMessage::Icon::Critical);
+    QCOMPARE(log.boxes[0].title, QStringLiteral("Update finised"));
+    QCOMPARE(log.boxes[0].text, LostText);
+    QCOMPARE(log.progress.mid(progressAtTheLoss), QList<int>{0});
     // The device is gone: the next ticks search for it at the slow pace, and
-    // no box ever claims anything.
+    // nothing more is said or claimed.
     engine.TimeOut();
+    QCoreApplication::processEvents();
     QCOMPARE(engine.ServiceInterval(), 1000);
-    QVERIFY(log.boxes.isEmpty());
+    QCOMPARE(log.boxes.size(), 1);
     QVERIFY(!log.events.contains("finished"));
     QCOMPARE(log.events.count("disconnected"), 1);
 }

@@ -32,6 +32,10 @@ private slots:
     void gen2ImageNotBelowTheBootloader();
     void gen1PatchesTheWholeApplicationArea_data();
     void gen1PatchesTheWholeApplicationArea();
+    void tooFewBytesForTheBlock_data();
+    void tooFewBytesForTheBlock();
+    void refusedFileAfterAGoodOne_data();
+    void refusedFileAfterAGoodOne();
     void refusals_data();
     void refusals();
     void refusalsInTheEnginesLanguage_data();
@@ -300,6 +304,124 @@ void tst_imageprep::gen1PatchesTheWholeApplicationArea()
     QCOMPARE(bootloader.BytesDone(), 0u);
     QCOMPARE(bootloader.CurrentSectorCode(), -1);
     // Only the second generation leaves an image file.
+    QVERIFY(QDir(dir.path()).entryList({"*.bin"}).isEmpty());
+}
+
+void tst_imageprep::tooFewBytesForTheBlock_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::addColumn<int>("bytes");
+    for (int gen : {1, 2})
+        for (int bytes : {16, 39, 40})
+            QTest::addRow("gen-%d %d data bytes", gen, bytes) << gen << bytes;
+}
+
+// The information block is the file's last 40 bytes, and the jump stub and
+// the checksum go into it: a file with fewer cannot be prepared, however its
+// end record pads it to a page. Refused, it leaves no image to send and no
+// image file; with 40 it is prepared as any other.
+void tst_imageprep::tooFewBytesForTheBlock()
+{
+    QFETCH(int, generation);
+    QFETCH(int, bytes);
+    const bool fits = bytes >= 40;
+    const QByteArray data = App(48).left(bytes);
+    const QString file = Hex(HexWriter().Data(Flash, data, 64).End());
+    LogCapture log;
+    if (generation == 2) {
+        cFwUpdater updater;
+        updater.setBootloaderAddress(0x08040000);
+        QList<FwMessage> boxes;
+        connect(&updater, &cFwUpdater::MessageRequested, [&](const FwMessage& m) { boxes << m; });
+        QCOMPARE(updater.OpenFile(file), fits);
+        QCOMPARE(updater.FileOpened(), fits);
+        const QStringList images = QDir(dir.path()).entryList({"*.bin"});
+        if (fits) {
+            QVERIFY(boxes.isEmpty());
+            const QByteArray& d = updater.Image().ReadSegment().data;
+            QCOMPARE(d.size(), 0x40000);
+            QCOMPARE(d.mid(0x3FFEC, 16), data.mid(20, 16)); // the build's part of the block
+            QCOMPARE(XorAll(d), 0u);
+            QCOMPARE(images.size(), 1);
+            return;
+        }
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, FwMessage::Icon::Critical);
+        QCOMPARE(boxes[0].title, QStringLiteral("Error"));
+        QCOMPARE(boxes[0].text, QStringLiteral("ERROR! - The loaded image cannot be prepared for the bootloader"));
+        QCOMPARE(updater.RefusalText(), boxes[0].text);
+        QCOMPARE(updater.Checksum(), 0u);
+        QVERIFY(updater.ImageFilePath().isEmpty());
+        QVERIFY2(images.isEmpty(), qPrintable(images.join(' ')));
+        QVERIFY(!updater.StartUpdate());
+        QCOMPARE(log.Count("Error: the image holds fewer than 40 bytes, no room for its information block!"), 1);
+        return;
+    }
+    cBootloader bootloader;
+    QSignalSpy started(&bootloader, &cBootloader::UpdateStarted);
+    QCOMPARE(bootloader.OpenFile(file), fits);
+    QCOMPARE(bootloader.Image().FileOpened(), fits);
+    if (fits) {
+        const QByteArray& d = bootloader.Image().ReadSegment().data;
+        QCOMPARE(d.size(), 0xE0000);
+        QCOMPARE(d.mid(0xDFFEC, 16), data.mid(20, 16));
+        QCOMPARE(XorAll(d), 0u);
+        QVERIFY(bootloader.Checksum() != 0u);
+        return;
+    }
+    QCOMPARE(bootloader.RefusalText(),
+             QStringLiteral("the image holds fewer than 40 bytes, too few for its information block"));
+    QCOMPARE(bootloader.Checksum(), 0u);
+    bootloader.StartUpdate();
+    QCOMPARE(started.count(), 0);
+    QVERIFY(!bootloader.UpdateRunning());
+}
+
+void tst_imageprep::refusedFileAfterAGoodOne_data()
+{
+    QTest::addColumn<int>("generation");
+    QTest::newRow("gen-1") << 1;
+    QTest::newRow("gen-2") << 2;
+}
+
+// A file that cannot be prepared, opened after one that could: nothing of
+// the good one's preparation is taken for it. The second generation names
+// and writes no image file under the good one's version, so the good one's
+// image file stays as it was; the first leaves no image to send.
+void tst_imageprep::refusedFileAfterAGoodOne()
+{
+    QFETCH(int, generation);
+    const QString good = Hex(Flash, App(0x13000));
+    const QString refused = Hex(HexWriter().Data(Flash, App(48).left(16), 64).End());
+    if (generation == 2) {
+        cFwUpdater updater;
+        updater.setBootloaderAddress(0x08040000);
+        QVERIFY(updater.OpenFile(good));
+        QCOMPARE(updater.Version(), uint16_t(0x0203));
+        QFile image(dir.filePath("ZRF_FW_2_03.bin"));
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        const QByteArray written = image.readAll();
+        image.close();
+        QCOMPARE(written, updater.Image().ReadSegment().data);
+
+        QVERIFY(!updater.OpenFile(refused));
+        QVERIFY(!updater.FileOpened());
+        QCOMPARE(updater.Version(), uint16_t(0));
+        QCOMPARE(updater.BuildDate(), uint16_t(0));
+        QVERIFY(updater.ImageFilePath().isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList({"*.bin"}), QStringList{"ZRF_FW_2_03.bin"});
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        QCOMPARE(image.readAll(), written);
+        return;
+    }
+    cBootloader bootloader;
+    QSignalSpy started(&bootloader, &cBootloader::UpdateStarted);
+    QVERIFY(bootloader.OpenFile(good));
+    QVERIFY(!bootloader.OpenFile(refused));
+    QVERIFY(!bootloader.Image().FileOpened());
+    QCOMPARE(bootloader.Checksum(), 0u);
+    bootloader.StartUpdate();
+    QCOMPARE(started.count(), 0);
     QVERIFY(QDir(dir.path()).entryList({"*.bin"}).isEmpty());
 }
 

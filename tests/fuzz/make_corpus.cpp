@@ -38,6 +38,7 @@
 #include "tests/fuzz/ImageInput.h"
 #include "tests/support/FirmwareFixture.h"
 #include "tests/support/HexWriter.h"
+#include "tests/support/UsbTestDevice.h"
 
 namespace {
 
@@ -417,9 +418,86 @@ QByteArray Boot1Reply(uint8_t cmd, const QByteArray& payload = QByteArray())
     return Byte(HidReport::ReadSize) + QByteArray(reinterpret_cast<const char*>(r.bytes + 1), HidReport::ReadSize);
 }
 
-// The replies of a bootloader that does everything asked of it, for the page
-// the target prepares: the information, then a sync for every step of the
-// erase and write, the checksum of the programmed area and the finish.
+// The replies, in order, of a first-generation bootloader that answers every
+// command of an update of the image in `path` as it should, as the client
+// asks for them.
+QVector<QByteArray> Boot1Replies(const QString& path, const QByteArray& info, uint32_t& sum)
+{
+    UsbTestDevice device{cBootloader::VendorId, cBootloader::ProductId, QStringLiteral("BOOT1")};
+    cBootloader client;
+    if (!client.OpenFile(path))
+        qFatal("the first-generation image was not prepared");
+    sum = client.Checksum();
+    client.TimeOut(); // finds and opens the device
+    client.StartUpdate();
+    QVector<QByteArray> replies;
+    int seen = 0;
+    int dataLeft = 0;
+    for (int tick = 0; tick < 1000; ++tick) {
+        client.TimeOut();
+        QCoreApplication::processEvents();
+        const QVector<QByteArray> written = device.Written();
+        uint8_t asked = 0;
+        for (; seen < written.size(); ++seen) {
+            if (dataLeft > 0) {
+                --dataLeft;
+                continue;
+            }
+            asked = uint8_t(written[seen][1 + HidReport::CommandAt]);
+            if (asked == cBootloader::cmdWRITE) {
+                uint32_t length = 0;
+                std::memcpy(&length, written[seen].constData() + 9, 4);
+                dataLeft = int((length + cBootloader::ReportBytes - 1) / cBootloader::ReportBytes);
+            }
+        }
+        switch (asked) {
+        case cBootloader::cmdSTART_APP:
+            return replies;
+        case cBootloader::cmdINFO_BOOT:
+        case cBootloader::cmdINFO_APP:
+            replies << Boot1Reply(asked, info);
+            break;
+        case cBootloader::cmdCHECKSUM:
+            replies << Boot1Reply(asked, QByteArray(reinterpret_cast<const char*>(&sum), 4));
+            break;
+        case cBootloader::cmdWRITE:
+        case cBootloader::cmdERASE:
+            replies << Boot1Reply(asked, Byte(0));
+            break;
+        case 0:
+            qFatal("the first-generation update stopped after %d replies", int(replies.size()));
+            break;
+        default:
+            replies << Boot1Reply(asked);
+            break;
+        }
+        device.Send(replies.last().mid(1));
+    }
+    qFatal("the first-generation update did not end");
+    return replies;
+}
+
+// The index of the n-th reply (from 0) of this code.
+int Nth(const QVector<QByteArray>& replies, uint8_t code, int n)
+{
+    for (int i = 0; i < replies.size(); ++i)
+        if (uint8_t(replies[i][1 + HidReport::CommandAt]) == code && n-- == 0)
+            return i;
+    qFatal("no reply %u number %d", unsigned(code), n);
+    return -1;
+}
+
+QByteArray Joined(const QVector<QByteArray>& replies)
+{
+    QByteArray all;
+    for (const QByteArray& r : replies)
+        all += r;
+    return all;
+}
+
+// Sessions of a bootloader for the page the target prepares: every reply
+// as asked, with faults in them, with a reply nobody asked for before one
+// that was, with every reply twice, and with one missing.
 void Boot1Sessions()
 {
     const QString t = QStringLiteral("boot1");
@@ -428,28 +506,64 @@ void Boot1Sessions()
     const QByteArray image =
         FirmwareFixture::Image(int(cBootloader::PageSize), ImagePatch::Gen1StackPointer,
                                cBootloader::FlashStart + 0x405, 0x0203, FirmwareFixture::May14th2024);
-    cBootloader client;
-    if (!FirmwareFixture::SaveHex(path, cBootloader::FlashStart, image) || !client.OpenFile(path))
-        qFatal("the first-generation image was not prepared");
-    const uint32_t sum = client.Checksum();
+    if (!FirmwareFixture::SaveHex(path, cBootloader::FlashStart, image))
+        qFatal("the first-generation image was not written");
     const FirmwareInfoBlock block =
         SimRecords::FirmwareBlock(ImagePatch::Gen1StackPointer, cBootloader::FlashStart + 0x405, 1, 7, 2023, 3, 1);
     const QByteArray info(reinterpret_cast<const char*>(&block), int(sizeof block));
-    QByteArray steps;
-    for (int i = 0; i < 80; ++i)
-        steps += Boot1Reply(i % 3 == 0 ? cBootloader::cmdERASE : cBootloader::cmdSYNC, Byte(0));
-    const QByteArray session = Boot1Reply(cBootloader::cmdINFO_BOOT, info) + Boot1Reply(cBootloader::cmdINFO_APP, info)
-        + Boot1Reply(cBootloader::cmdFINISH) + steps
-        + Boot1Reply(cBootloader::cmdCHECKSUM, QByteArray(reinterpret_cast<const char*>(&sum), 4))
-        + Boot1Reply(cBootloader::cmdINFO_APP, info) + Boot1Reply(cBootloader::cmdFINISH);
-    Put(t, QStringLiteral("update"), Byte(1) + session);
-    Put(t, QStringLiteral("update-wrong-checksum"),
-        Byte(1) + Boot1Reply(cBootloader::cmdFINISH) + steps
-            + Boot1Reply(cBootloader::cmdCHECKSUM, QByteArray(4, '\0')));
-    Put(t, QStringLiteral("update-write-errors"),
-        Byte(1) + Boot1Reply(cBootloader::cmdFINISH) + Boot1Reply(cBootloader::cmdWRITE, Byte(2)) + steps);
+    uint32_t sum = 0;
+    const QVector<QByteArray> asked = Boot1Replies(path, info, sum);
+    const QByteArray checksum(reinterpret_cast<const char*>(&sum), 4);
+    Put(t, QStringLiteral("update"), Byte(1) + Joined(asked));
     // The same replies when no update was started.
-    Put(t, QStringLiteral("not-started"), Byte(0) + session);
+    Put(t, QStringLiteral("not-started"), Byte(0) + Joined(asked));
+
+    const auto changed = [&](uint8_t code, int n, const QByteArray& payload) {
+        QVector<QByteArray> r = asked;
+        r[Nth(r, code, n)] = Boot1Reply(code, payload);
+        return Byte(1) + Joined(r);
+    };
+    Put(t, QStringLiteral("update-wrong-checksum"), changed(cBootloader::cmdCHECKSUM, 0, QByteArray(4, '\0')));
+    Put(t, QStringLiteral("update-write-errors"), changed(cBootloader::cmdWRITE, 0, Byte(2)));
+    Put(t, QStringLiteral("update-erase-errors"), changed(cBootloader::cmdERASE, 1, Byte(1)));
+
+    struct Unasked {
+        const char* name;
+        uint8_t before;
+        int n;
+        uint8_t code;
+        QByteArray payload;
+    };
+    const Unasked unasked[] = {
+        {"unasked-245-checksum-before-the-first-sync", cBootloader::cmdSYNC, 0, cBootloader::cmdCHECKSUM, checksum},
+        {"unasked-245-checksum-before-the-finish", cBootloader::cmdFINISH, 0, cBootloader::cmdCHECKSUM, checksum},
+        {"unasked-240-before-the-first-erase", cBootloader::cmdERASE, 0, cBootloader::cmdSYNC, QByteArray()},
+        {"unasked-243-before-the-first-write", cBootloader::cmdWRITE, 0, cBootloader::cmdFINISH, QByteArray()},
+        {"unasked-246-before-a-sync", cBootloader::cmdSYNC, 2, cBootloader::cmdWRITE, Byte(0)},
+        {"unasked-247-before-the-checksum", cBootloader::cmdCHECKSUM, 0, cBootloader::cmdERASE, Byte(0)},
+        {"unasked-243-before-the-new-information", cBootloader::cmdINFO_APP, 1, cBootloader::cmdFINISH, QByteArray()},
+    };
+    for (const Unasked& u : unasked) {
+        QVector<QByteArray> r = asked;
+        r.insert(Nth(r, u.before, u.n), Boot1Reply(u.code, u.payload));
+        Put(t, QLatin1String(u.name), Byte(1) + Joined(r));
+    }
+    // A device that, asked for its first sync, claims the image's checksum
+    // and answers the information and finish that a confirmed update asks
+    // for next, with nothing erased or written.
+    QVector<QByteArray> claimed = asked;
+    const int firstSync = Nth(claimed, cBootloader::cmdSYNC, 0);
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdFINISH));
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdINFO_APP, info));
+    claimed.insert(firstSync, Boot1Reply(cBootloader::cmdCHECKSUM, checksum));
+    Put(t, QStringLiteral("unasked-245-checksum-242-243-before-the-first-sync"), Byte(1) + Joined(claimed));
+    QVector<QByteArray> twice;
+    for (const QByteArray& r : asked)
+        twice << r << r;
+    Put(t, QStringLiteral("every-reply-twice"), Byte(1) + Joined(twice));
+    QVector<QByteArray> lost = asked;
+    lost.remove(Nth(lost, cBootloader::cmdSYNC, 1));
+    Put(t, QStringLiteral("a-sync-reply-lost"), Byte(1) + Joined(lost));
 }
 
 uint32_t Gen2BootloaderAddress()

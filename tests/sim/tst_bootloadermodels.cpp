@@ -501,6 +501,10 @@ void tst_bootloadermodels::gen1FaultKnobs_data()
     QTest::newRow("checksum mismatch") << Knob([](auto& f) { f.checksumMismatch = true; }) << "checksum";
     QTest::newRow("silent at the checksum") << Knob([](auto& f) { f.silentFrom = 245; }) << "checksum ";
     QTest::newRow("silent from the first erase") << Knob([](auto& f) { f.silentFrom = 247; }) << "erase of 0 failed";
+    QTest::newRow("silent from the fourth erase") << Knob([](auto& f) {
+        f.silentFrom = 247;
+        f.silentAfter = 3;
+    }) << "erase of 24 failed";
     QTest::newRow("link lost mid-chunk") << Knob([](auto& f) {
         f.loseLinkInWrite = 0x10000;
         f.loseLinkAfterReports = 100;
@@ -553,6 +557,22 @@ void tst_bootloadermodels::gen1SpoilsTheChosenReply()
     QCOMPARE(writer.Read().first, -1);
     QVERIFY(writer.Command(240));
     QCOMPARE(writer.Read().first, 240);
+
+    // One report nobody asked for, right before the reply to the second 242.
+    model.faults.unasked.before = 242;
+    model.faults.unasked.after = 1;
+    model.faults.unasked.code = 245;
+    model.faults.unasked.payload = QByteArray("\x01\x02\x03\x04", 4);
+    QVERIFY(writer.Command(242));
+    QCOMPARE(writer.Read().first, 242);
+    QVERIFY(!model.faults.unasked.sent);
+    QVERIFY(writer.Command(242));
+    QCOMPARE(writer.Read(), std::make_pair(245, QByteArray("\x01\x02\x03\x04", 4)));
+    QCOMPARE(writer.Read().first, 242);
+    QVERIFY(model.faults.unasked.sent);
+    QVERIFY(writer.Command(242));
+    QCOMPARE(writer.Read().first, 242);
+    QCOMPARE(writer.Read().first, -1);
 
     SimFault gone;
     gone.times = 1;
