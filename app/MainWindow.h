@@ -238,6 +238,8 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
+    // The kind of the links up, or while an update holds its link the kind
+    // it runs on (the route follows it either way).
     ConnectionKind CurrentKind() const;
     // The link behind each route (link/MainWindowLinks.cpp): where a message
     // goes, what it has queued, and the sender its replies come from.
@@ -253,10 +255,19 @@ private:
     // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
+    bool UpdateRuns() const;
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
     void ApplyUpdateAction(const FwReplyAction& action);
-    // A lost or changed link ends a second-generation update it carried.
-    void EndUpdateOnLinkChange(ConnectionKind kind);
+    // An update keeps the kind it runs on while that link stays up: another
+    // link's notice is held until the update ends, then decided anew.
+    bool UpdateHoldsItsLink(const LinkStates& links) const;
+    void DecideAfterUpdate();
+    // A link change that reaches the supervision while an update runs has
+    // taken the update's link: the update ends.
+    void EndUpdateOnLinkChange();
+    // The awaited reply has not come: the update's link is dropped and
+    // opened again (its loss ends the update).
+    void UpdateReplyOverdue();
     // The update's hand-overs (app/MainWindowFirmwareSlots.cpp): a prepared
     // second-generation image starts once its bootloader has connected, and
     // the updated device restarts after the success box.
@@ -326,6 +337,11 @@ private:
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
     std::array<RoutedLink, LinkRoutes> routes; // by Route
+    // The kind ConnectionChange last decided; a link's notice held while an
+    // update ran; a search that found a device while an update ran.
+    ConnectionKind shownKind = ConnectionKind::None;
+    bool linkChangeHeld = false;
+    bool searchHeld = false;
     // A 112-byte network record came from the device now connected: only
     // then does a settings file carry a network record.
     bool networkRecordReceived = false;

@@ -42,7 +42,7 @@ bool MainWindow::SecondGenerationLink() const
 
 int MainWindow::LinkNow() const
 {
-    return int(DecideRoute(CurrentLinks()));
+    return int(RouteFor(CurrentKind()));
 }
 
 int MainWindow::ReplyLink() const

@@ -25,7 +25,9 @@ template <typename Record> uint8_t* Bytes(Record& record)
 
 // Runs on every connect and loss notice of every link: the kind that wins is
 // worked out anew from all links, so a second link coming or going sends the
-// winner's sequence again.
+// winner's sequence again. While an update runs over a link that is still up,
+// a notice of another link changes nothing; it is decided once the update
+// has ended.
 void MainWindow::ConnectionChange()
 {
     const LinkStates links = CurrentLinks();
@@ -37,6 +39,13 @@ void MainWindow::ConnectionChange()
     qDebug() << "MainWindow::ConnectionChange() -> TCP app mkII : " << links.tcpApplication;
     qDebug() << "MainWindow::ConnectionChange() -> TCP boot mkII: " << links.tcpBootloader;
 
+    if (UpdateHoldsItsLink(links)) {
+        linkChangeHeld = true;
+        qDebug("MainWindow::ConnectionChange() -> the update keeps its link; decided when it has ended");
+        return;
+    }
+    linkChangeHeld = false;
+
     // Nothing is written back until the new device's records are in.
     ParamValid = false;
     InfoValid = false;
@@ -44,7 +53,8 @@ void MainWindow::ConnectionChange()
     networkRecordReceived = false;
 
     const ConnectionKind kind = DecideConnectionKind(links);
-    EndUpdateOnLinkChange(kind);
+    shownKind = kind;
+    EndUpdateOnLinkChange();
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
         DeviceSearch->hide();
@@ -97,6 +107,9 @@ void MainWindow::ConnectionChange()
         ControlsSetDisabled(true);
         break;
     }
+    // Also where an update ended without saying so (its link gone).
+    if (searchHeld)
+        DecideAfterUpdate();
 }
 
 void MainWindow::QueueConnectSequence(ConnectionKind kind)
@@ -131,7 +144,7 @@ void MainWindow::ResetNetworkFields()
 // that the device the window names is the one it talks to.
 bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
 {
-    const Route route = DecideRoute(CurrentLinks());
+    const Route route = RouteFor(CurrentKind());
     if (const RoutedLink* to = LinkFor(route))
         return to->store(Cmd, pData, size, WaitForReply);
     // Dropped without a word for the first-generation bootloader, which
@@ -143,7 +156,7 @@ bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool Wa
 
 bool MainWindow::RoutePending(uint8_t cmd) const
 {
-    const RoutedLink* to = LinkFor(DecideRoute(CurrentLinks()));
+    const RoutedLink* to = LinkFor(RouteFor(CurrentKind()));
     return to != nullptr && to->pending(cmd);
 }
 
