@@ -209,9 +209,11 @@ public:
                 SimOutgoing{SimMessage{r.cmd, QByteArray(reinterpret_cast<const char*>(r.payload), r.size)},
                             SimDelivery(), nullptr});
             Settle(kind, true);
-            if (update)
+            if (update) {
                 update->Sent(Asked(kind, cmdFwCheckSum) > 0, Asked(kind, cmdFwProgramStmFlash) > 0,
                              Asked(kind, CmdReboot) > 0);
+                update->Running(probe->Updater().IsUpdateRunning());
+            }
             if (day) {
                 const int days = kind == DispatchInput::UsbApplicationGen1
                     ? Asked(kind, CmdGetSampleFile) + Asked(kind, CmdGetSampleToDay)
