@@ -168,6 +168,7 @@ void MainWindow::CreateUpdater()
     connect(FwUpdate.get(), &cFwUpdater::UpdateFinished, this, &MainWindow::UpdateFinished);
     connect(FwUpdate.get(), &cFwUpdater::SendFwPacket, this, &MainWindow::StoreMsgInTxBuff);
     connect(FwUpdate.get(), &cFwUpdater::MessageRequested, this, &MainWindow::ShowFwMessage);
+    connect(FwUpdate.get(), &cFwUpdater::ReplyOverdue, this, &MainWindow::UpdateReplyOverdue);
 }
 
 void MainWindow::CreateDeviceSearch(quint16 discoveryPort)

@@ -241,6 +241,8 @@ private:
     void ResetLivePage(bool bootloaderConnected);
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
+    // The kind of the links up, or while an update holds its link the kind
+    // it runs on (the route follows it either way).
     ConnectionKind CurrentKind() const;
     // The link behind each route (link/MainWindowLinks.cpp): where a message
     // goes, what it has queued, and the sender its replies come from.
@@ -252,17 +254,33 @@ private:
     void InitRoutes();
     // Null for the routes that drop a message.
     const RoutedLink* LinkFor(Route route) const;
-    // The polling or write-back tick being handled comes from the link the
-    // routing picks (or from no link at all: a direct call).
-    bool TickOfRoutedLink() const;
+    // The route of the kind shown: where every message goes, whose ticks
+    // run and whose replies are heard.
+    Route CurrentRoute() const;
+    // The link a message sent now goes out on, and the link the reply being
+    // handled came in on (-1 for none), as Route values.
+    int LinkNow() const;
+    int ReplyLink() const;
+    // The reply or tick being handled comes from the current route's link
+    // (or from no link at all: a direct call).
+    bool HeardOnCurrentRoute() const;
     // The firmware update as the supervision and the dispatcher see it: its
     // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
+    bool UpdateRuns() const;
     void ProcessUpdateReply(uint cmd, const uint8_t* data, uint size);
     void ApplyUpdateAction(const FwReplyAction& action);
-    // A lost or changed link ends a second-generation update it carried.
-    void EndUpdateOnLinkChange(ConnectionKind kind);
+    // An update keeps the kind it runs on while that link stays up: another
+    // link's notice is held until the update ends, then decided anew.
+    bool UpdateHoldsItsLink(const LinkStates& links) const;
+    void DecideAfterUpdate();
+    // A link change that reaches the supervision while an update runs has
+    // taken the update's link: the update ends.
+    void EndUpdateOnLinkChange();
+    // The awaited reply has not come: the update's link is dropped and
+    // opened again (its loss ends the update).
+    void UpdateReplyOverdue();
     // The update's hand-overs (app/MainWindowFirmwareSlots.cpp): a prepared
     // second-generation image starts once its bootloader has connected, and
     // the updated device restarts after the success box.
@@ -290,7 +308,7 @@ private:
     // On every link change: tells the user when the link the window talked
     // to was dropped with an edit the device has not confirmed
     // (link/MainWindowLinkLoss.cpp).
-    void SayEditLostWithLink(ConnectionKind kind, const LinkStates& links);
+    void SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links);
     // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
@@ -338,9 +356,13 @@ private:
     bool NetconfValid = false;
     std::unique_ptr<cTcpClient> TcpLink;
     std::array<RoutedLink, LinkRoutes> routes; // by Route
-    // The kind the last link change found, and the sets sent over its link
-    // that the device has not answered yet.
-    ConnectionKind routedKind = ConnectionKind::None;
+    // The kind ConnectionChange last decided; a link's notice held while an
+    // update ran; a search that found a device while an update ran.
+    ConnectionKind shownKind = ConnectionKind::None;
+    bool linkChangeHeld = false;
+    bool searchHeld = false;
+    // The sets sent over the shown kind's link that the device has not
+    // answered yet.
     UnconfirmedEdits unconfirmedEdits;
     // A 112-byte network record came from the device now connected: only
     // then does a settings file carry a network record.
@@ -380,10 +402,6 @@ private:
     void AskPickerDayAgain();
     bool FirstGenerationLink() const;
     bool SecondGenerationLink() const;
-    // The link a message sent now goes out on, and the link the reply being
-    // handled came in on (-1 for none), as Route values.
-    int LinkNow() const;
-    int ReplyLink() const;
     void ClearLoggedDay();
     void TakeDayList(const uint8_t* data, uint size);
     void TakeSampleDay(const uint8_t* data, uint size);

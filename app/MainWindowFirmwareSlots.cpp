@@ -100,6 +100,7 @@ void MainWindow::UpdateFinished()
     ui->groupBoxNetwork->setEnabled(!(links.usbBootloaderGen1 || links.usbApplicationGen1));
     ui->pushButtonSearchDevice->setEnabled(true);
     ui->progressBarFirmwareUpdate->setValue(0);
+    DecideAfterUpdate();
 }
 
 void MainWindow::ShowFwMessage(const FwMessage& message)

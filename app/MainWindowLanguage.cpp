@@ -187,7 +187,7 @@ void MainWindow::RestoreNetworkTexts(const NetworkTexts& shown)
 // The other texts the form resets although they show what the device holds.
 void MainWindow::RestoreDeviceTexts()
 {
-    const ConnectionKind kind = DecideConnectionKind(CurrentLinks());
+    const ConnectionKind kind = CurrentKind();
     if (kind != ConnectionKind::None)
         ui->labelConnectText->setText(ConnectionText(kind, TcpLink ? TcpLink->Hostname() : QString()));
     for (size_t band = 0; band < EqSliders.size(); ++band) {

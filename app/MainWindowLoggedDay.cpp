@@ -40,20 +40,6 @@ bool MainWindow::SecondGenerationLink() const
     return kind == ConnectionKind::UsbApplicationGen2 || kind == ConnectionKind::TcpApplication;
 }
 
-int MainWindow::LinkNow() const
-{
-    return int(DecideRoute(CurrentLinks()));
-}
-
-int MainWindow::ReplyLink() const
-{
-    const QObject* from = sender();
-    for (int route = 0; from != nullptr && route < LinkRoutes; ++route)
-        if (routes[size_t(route)].link == from)
-            return route;
-    return -1;
-}
-
 void MainWindow::ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size)
 {
     switch (cmd) {

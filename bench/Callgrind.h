@@ -21,12 +21,11 @@ inline bool Run(const QString& program, const QStringList& arguments, const QStr
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral("valgrind"), QStringList{QStringLiteral("-q"), QStringLiteral("--tool=callgrind"),
-                                                          QStringLiteral("--callgrind-out-file=") + folder
-                                                              + QStringLiteral("/callgrind.out")}
-                                                  + options + QStringList{program} + arguments);
-    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit
-        || process.exitCode() != 0) {
+    process.start(QStringLiteral("valgrind"),
+                  QStringList{QStringLiteral("-q"), QStringLiteral("--tool=callgrind"),
+                              QStringLiteral("--callgrind-out-file=") + folder + QStringLiteral("/callgrind.out")}
+                      + options + QStringList{program} + arguments);
+    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         process.kill();
         process.waitForFinished();
         return false;

@@ -1,11 +1,13 @@
-# cmake -DEXECUTABLE=<QtTest executable> -DOUTPUT=<file> [-DROWS=<f1,f2...>]
-#       -P ListTestFunctions.cmake
-# Writes the test functions of the executable, one name a line, for the ctest
-# cases that kv_split_test registers; a function named in ROWS is written as
-# one line per row of its table, `<function>:<row>`. Fails when the
-# executable lists none, or a function of ROWS has no rows, so that a broken
-# listing cannot pass as an empty test.
-cmake_policy(SET CMP0057 NEW) # if(IN_LIST)
+# cmake -DEXECUTABLE=<QtTest executable> -DOUTPUT=<file> [-DROWS=<function>,...] -P ListTestFunctions.cmake
+# Writes the ctest cases of the executable, one a line as "<name>|<argument>":
+# each test function as a case of its own, and each data row of the functions
+# named in ROWS as one ("<function>_<row>", the row's tag with every run of
+# other characters than letters and digits made "_"; the argument
+# "<function>:<tag>"). Fails when the executable lists no function, or a
+# function of ROWS has no rows, so that a broken listing cannot pass as an
+# empty test.
+# Run with -P, outside any project: IN_LIST needs its policy.
+cmake_policy(SET CMP0057 NEW)
 set(ENV{QT_QPA_PLATFORM} offscreen)
 # Only listing: a sanitizer build's exit-time leak check on Qt's statics has
 # no bearing on the list.
@@ -18,11 +20,10 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${EXECUTABLE} -functions failed (${status}): ${errors}")
 endif()
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" signatures "${listed}")
-if(signatures STREQUAL "")
-  message(FATAL_ERROR "${EXECUTABLE} lists no test function")
-endif()
-set(tagged_lines "")
-if(ROWS)
+set(rowFunctions "")
+if(DEFINED ROWS AND NOT ROWS STREQUAL "")
+  string(REPLACE "," ";" rowFunctions "${ROWS}")
+  # One line per row: the test class, the function, the tag.
   execute_process(COMMAND ${EXECUTABLE} -datatags
     OUTPUT_VARIABLE tagged
     ERROR_VARIABLE errors
@@ -30,31 +31,29 @@ if(ROWS)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${EXECUTABLE} -datatags failed (${status}): ${errors}")
   endif()
-  string(REPLACE "\n" ";" tagged_lines "${tagged}")
+  string(REPLACE "\n" ";" tagLines "${tagged}")
 endif()
-string(REPLACE "," ";" by_row "${ROWS}")
-foreach(name ${by_row})
-  if(NOT "${name}()" IN_LIST signatures)
-    message(FATAL_ERROR "${EXECUTABLE} has no test function ${name}")
-  endif()
-endforeach()
-set(names "")
+set(cases "")
 foreach(signature ${signatures})
   string(REPLACE "()" "" name ${signature})
-  if(NOT name IN_LIST by_row)
-    string(APPEND names "${name}\n")
+  if(NOT name IN_LIST rowFunctions)
+    string(APPEND cases "${name}|${name}\n")
     continue()
   endif()
-  set(rows "")
-  # "<class> <function> <row>", the row's name running to the line's end.
-  foreach(line ${tagged_lines})
+  set(rows 0)
+  foreach(line ${tagLines})
     if(line MATCHES "^[^ ]+ ${name} (.+)$")
-      string(APPEND rows "${name}:${CMAKE_MATCH_1}\n")
+      set(tag "${CMAKE_MATCH_1}")
+      string(REGEX REPLACE "[^A-Za-z0-9]+" "_" caseTag "${tag}")
+      string(APPEND cases "${name}_${caseTag}|${name}:${tag}\n")
+      math(EXPR rows "${rows} + 1")
     endif()
   endforeach()
-  if(rows STREQUAL "")
-    message(FATAL_ERROR "${EXECUTABLE} lists no row of ${name}")
+  if(rows EQUAL 0)
+    message(FATAL_ERROR "${EXECUTABLE}: ${name} lists no rows")
   endif()
-  string(APPEND names "${rows}")
 endforeach()
-file(WRITE ${OUTPUT} "${names}")
+if(cases STREQUAL "")
+  message(FATAL_ERROR "${EXECUTABLE} lists no test function")
+endif()
+file(WRITE ${OUTPUT} "${cases}")

@@ -33,6 +33,9 @@ void PutU32(uint8_t* at, uint32_t value)
 
 cFwUpdater::cFwUpdater(QObject* parent) : QObject(parent)
 {
+    replyTimer.setSingleShot(true);
+    replyTimer.setInterval(ReplyTimeoutMs);
+    connect(&replyTimer, &QTimer::timeout, this, &cFwUpdater::WaitedTooLong);
     qDebug() << "endian platform (0=big, 1=little):" << (QSysInfo::ByteOrder == QSysInfo::LittleEndian ? 1 : 0);
 }
 
@@ -203,6 +206,8 @@ void cFwUpdater::SendPage()
     const int chunk = image.NextPage(address, bytes);
     if (chunk != int(PageSize)) {
         qDebug().noquote() << " Bytes to write this page  : " + QString::number(chunk);
+        // The update goes no further; the bound of the reply before still
+        // runs, so it ends all the same.
         awaiting = Awaiting::Nothing;
         return;
     }
@@ -213,8 +218,8 @@ void cFwUpdater::SendPage()
     std::memcpy(pageHeader + HeaderBytes, bytes, FirstPacketBytes);
     // The link sends the nine one by one, each after the reply to the one
     // before, so their statuses come back in this order.
-    awaiting = Awaiting::PacketStatus;
     nextPacket = 0;
+    AwaitReply(Awaiting::PacketStatus);
     emit SendFwPacket(cmdFwDataPacket0, pageHeader, int(sizeof pageHeader), true);
     for (int k = 0; k < 8; ++k) {
         std::memcpy(packetBuffer, bytes + FirstPacketBytes + PacketBytes * k, PacketBytes);
@@ -233,12 +238,13 @@ FwReplyAction cFwUpdater::SendNextPage()
         return {};
     }
     qDebug().noquote() << "spi update done, number of errors: " + QString::number(errorCount);
+    readBackPending = true;
     emit SendFwPacket(imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2, nullptr, 0, true);
     // A slot with faulty pages is neither verified nor programmed; the
     // device stays in its bootloader for another try.
     if (errorCount != 0)
         return EndOnFault(tr("Update failed") + QStringLiteral(", ") + tr("flash erase/write error(s) detected"));
-    awaiting = Awaiting::Checksum;
+    AwaitReply(Awaiting::Checksum);
     emit SendFwPacket(cmdFwCheckSum, nullptr, 0, false);
     return {};
 }
@@ -255,6 +261,8 @@ void cFwUpdater::FinishUpdate()
         return;
     running = false;
     awaiting = Awaiting::Nothing;
+    readBackPending = false;
+    replyTimer.stop();
     emit UpdateFinished(errorCount);
 }
 
@@ -309,6 +317,8 @@ void cFwUpdater::TakeBootloaderAddress(const uint8_t* data, uint size)
 FwReplyAction cFwUpdater::TakeSlotInfo(uint cmd, const uint8_t* data, uint size)
 {
     FwReplyAction action;
+    if (running)
+        readBackPending = false;
     const QString text = FormatFirmwareInfo(data, size);
     if (cmd == cmdINFO_IMG1) {
         qDebug().noquote() << "ProcessMsg->cmdINFO_IMG1    : " + text;
@@ -318,6 +328,39 @@ FwReplyAction cFwUpdater::TakeSlotInfo(uint cmd, const uint8_t* data, uint size)
         action.flashInfo = text;
     }
     return action;
+}
+
+void cFwUpdater::AwaitReply(Awaiting step)
+{
+    awaiting = step;
+    replyTimer.start();
+}
+
+void cFwUpdater::WaitedTooLong()
+{
+    if (!running)
+        return;
+    switch (awaiting) {
+    case Awaiting::PacketStatus:
+        qWarning("UpdateReplyTimeOut-> no answer to cmd %u (page %u) within %d ms, update given up",
+                 unsigned(cmdFwDataPacket0 + nextPacket), unsigned(pageIndex), ReplyTimeoutMs);
+        break;
+    case Awaiting::Checksum:
+    case Awaiting::Program: {
+        // The verification goes out behind the slot's read-back.
+        const uint8_t readBack = imageNo == 0 ? cmdINFO_IMG1 : cmdINFO_IMG2;
+        const uint8_t step = awaiting == Awaiting::Program ? cmdFwProgramStmFlash : cmdFwCheckSum;
+        qWarning("UpdateReplyTimeOut-> no answer to cmd %u within %d ms, update given up",
+                 unsigned(readBackPending ? readBack : step), ReplyTimeoutMs);
+        break;
+    }
+    case Awaiting::Nothing:
+    case Awaiting::Answered:
+        qWarning("UpdateReplyTimeOut-> page %u was not sent, update given up after %d ms", unsigned(pageIndex),
+                 ReplyTimeoutMs);
+        break;
+    }
+    emit ReplyOverdue();
 }
 
 bool cFwUpdater::Awaited(uint cmd, Awaiting step, bool due)
@@ -347,8 +390,10 @@ FwReplyAction cFwUpdater::TakePacketStatus(uint cmd, const uint8_t* data, uint s
         qDebug("cmdFwDataPacket%d fault", packet);
         CountError();
     }
-    if (++nextPacket < 9)
+    if (++nextPacket < 9) {
+        AwaitReply(Awaiting::PacketStatus);
         return {};
+    }
     return SendNextPage();
 }
 
@@ -366,7 +411,7 @@ FwReplyAction cFwUpdater::TakeChecksum(const uint8_t* data, uint size)
     const uint8_t status = data[0];
     qDebug().noquote() << "ProcessMsg->cmdFwCheckSum: 0x" + Hex(status);
     if (status == 0) {
-        awaiting = Awaiting::Program;
+        AwaitReply(Awaiting::Program);
         action.program = true;
         return action;
     }
@@ -384,7 +429,9 @@ FwReplyAction cFwUpdater::TakeProgram(const uint8_t* data, uint size)
     FwReplyAction action;
     if (!Awaited(cmdFwProgramStmFlash, Awaiting::Program, true))
         return action;
+    // Answered: what follows waits for the user to close the box.
     awaiting = Awaiting::Answered;
+    replyTimer.stop();
     action.boxShown = true;
     action.finishAfterBox = true;
     action.box.title = tr("Update finised");

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include "firmware/FwMessage.h"
 #include "firmware/cIntelHex.h"
@@ -26,12 +27,14 @@ struct FwReplyAction {
 // The second generation's firmware updater: prepares an image for the
 // device's bootloader, uploads it into a slot of the serial flash in pages of
 // 4096 bytes (nine messages each) and has the bootloader verify and program
-// it. It has no timer: every step after the first is driven by a reply, and
-// only by the one it waits for (the status of the page's next packet, the
-// verification after it asked for it, the programming after it asked for
-// that). Any other update reply is logged and changes nothing, so a device
-// that answers twice or unasked never gets the program command early and
-// never shows a success it did not report.
+// it. Every step after the first is driven by a reply, and only by the one it
+// waits for (the status of the page's next packet, the verification after it
+// asked for it, the programming after it asked for that). Any other update
+// reply is logged and changes nothing, so a device that answers twice or
+// unasked never gets the program command early and never shows a success it
+// did not report. An awaited reply that has not come within ReplyTimeoutMs
+// is named in a warning and ReplyOverdue tells the owner, who gives up the
+// link the update runs over: its loss ends the update as any lost link does.
 class cFwUpdater : public QObject {
     Q_OBJECT
     Q_PROPERTY(uint BootloaderAddress READ BootloaderAddress WRITE setBootloaderAddress)
@@ -47,6 +50,9 @@ public:
     static constexpr uint32_t SlotAddress = 0x190000;
     static constexpr uint32_t SlotDistance = 0x70000;
     static constexpr uint32_t FlashStart = 0x08000000;
+    // Three times the TCP link's bound, which the bootloader's answers
+    // already meet over the network.
+    static constexpr int ReplyTimeoutMs = 15000;
 
     explicit cFwUpdater(QObject* parent = nullptr);
 
@@ -111,6 +117,8 @@ signals:
     void BootloaderLogging(QString Logging);
     // pData points into the updater; the link copies it before it returns.
     void SendFwPacket(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    // The reply the running update waits for has not come in time.
+    void ReplyOverdue();
 
 private:
     // The reply the running update waits for.
@@ -132,6 +140,9 @@ private:
     bool PatchImage(uint32_t start);
     void LogPreparedImage() const;
     bool Awaited(uint cmd, Awaiting step, bool due);
+    // From each step on, the next awaited reply has ReplyTimeoutMs to come.
+    void AwaitReply(Awaiting step);
+    void WaitedTooLong();
     FwReplyAction EndOnFault(const QString& fault);
     void WriteImageFile();
     void SendPage();
@@ -147,9 +158,13 @@ private:
     bool running = false;
     Awaiting awaiting = Awaiting::Nothing;
     int nextPacket = 0;
+    // The slot's read-back, sent before the verification, has not answered:
+    // what a time-out names.
+    bool readBackPending = false;
     uint32_t errorCount = 0;
     uint8_t pageHeader[HeaderBytes + FirstPacketBytes] = {};
     uint8_t packetBuffer[PacketBytes] = {};
     QString refusal;
     QString imageFilePath;
+    QTimer replyTimer;
 };

@@ -25,7 +25,9 @@ template <typename Record> uint8_t* Bytes(Record& record)
 
 // Runs on every connect and loss notice of every link: the kind that wins is
 // worked out anew from all links, so a second link coming or going sends the
-// winner's sequence again.
+// winner's sequence again. While an update runs over a link that is still up,
+// a notice of another link changes nothing; it is decided once the update
+// has ended.
 void MainWindow::ConnectionChange()
 {
     const LinkStates links = CurrentLinks();
@@ -37,6 +39,13 @@ void MainWindow::ConnectionChange()
     qDebug() << "MainWindow::ConnectionChange() -> TCP app mkII : " << links.tcpApplication;
     qDebug() << "MainWindow::ConnectionChange() -> TCP boot mkII: " << links.tcpBootloader;
 
+    if (UpdateHoldsItsLink(links)) {
+        linkChangeHeld = true;
+        qDebug("MainWindow::ConnectionChange() -> the update keeps its link; decided when it has ended");
+        return;
+    }
+    linkChangeHeld = false;
+
     // Nothing is written back until the new device's records are in.
     ParamValid = false;
     InfoValid = false;
@@ -47,8 +56,10 @@ void MainWindow::ConnectionChange()
     OfferBackup();
 
     const ConnectionKind kind = DecideConnectionKind(links);
-    SayEditLostWithLink(kind, links);
-    EndUpdateOnLinkChange(kind);
+    const ConnectionKind before = shownKind;
+    shownKind = kind;
+    SayEditLostWithLink(before, kind, links);
+    EndUpdateOnLinkChange();
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
         DeviceSearch->hide();
@@ -101,6 +112,9 @@ void MainWindow::ConnectionChange()
         ControlsSetDisabled(true);
         break;
     }
+    // Also where an update ended without saying so (its link gone).
+    if (searchHeld)
+        DecideAfterUpdate();
 }
 
 void MainWindow::QueueConnectSequence(ConnectionKind kind)
@@ -135,7 +149,7 @@ void MainWindow::ResetNetworkFields()
 // that the device the window names is the one it talks to.
 bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply)
 {
-    const Route route = DecideRoute(CurrentLinks());
+    const Route route = CurrentRoute();
     if (const RoutedLink* to = LinkFor(route))
         return to->store(Cmd, pData, size, WaitForReply);
     // Dropped without a word for the first-generation bootloader, which
@@ -147,7 +161,7 @@ bool MainWindow::StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool Wa
 
 bool MainWindow::RoutePending(uint8_t cmd) const
 {
-    const RoutedLink* to = LinkFor(DecideRoute(CurrentLinks()));
+    const RoutedLink* to = LinkFor(CurrentRoute());
     return to != nullptr && to->pending(cmd);
 }
 
@@ -156,7 +170,7 @@ bool MainWindow::RoutePending(uint8_t cmd) const
 // queued again, so a slow device never fills the queue with polls.
 void MainWindow::PollingTimerUsb()
 {
-    if (!TickOfRoutedLink())
+    if (!HeardOnCurrentRoute())
         return;
     const bool wanted = CurrentKind() == ConnectionKind::UsbApplicationGen2 && !FirmwareUpdateRunning()
         && ui->stackedWidgetControls->currentIndex() == LivePage;
@@ -166,7 +180,7 @@ void MainWindow::PollingTimerUsb()
 
 void MainWindow::PollingTimerTcp()
 {
-    if (!TickOfRoutedLink())
+    if (!HeardOnCurrentRoute())
         return;
     const bool wanted = ui->stackedWidgetControls->currentIndex() == LivePage && !FirmwareUpdateRunning()
         && TcpLink->ApplicationConnected();
@@ -179,7 +193,7 @@ void MainWindow::PollingTimerTcp()
 // the one the window names.
 void MainWindow::SavingTimerUsb()
 {
-    if (TickOfRoutedLink())
+    if (HeardOnCurrentRoute())
         WriteBack(false);
 }
 
@@ -187,7 +201,7 @@ void MainWindow::SavingTimerUsb()
 // written back in every mode as well.
 void MainWindow::SavingTimerTcp()
 {
-    if (TickOfRoutedLink())
+    if (HeardOnCurrentRoute())
         WriteBack(true);
 }
 

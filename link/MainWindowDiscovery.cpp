@@ -24,9 +24,18 @@ void MainWindow::DeviceSearchTimeOut()
     if (TcpLink->Connected() || TcpLink->Connecting())
         return;
 
-    if (DeviceSearch->DevicesFound() == 0)
+    if (DeviceSearch->DevicesFound() == 0) {
         DeviceSearch->SearchDevice();
-    else if (DeviceSearch->DevicesFound() == 1)
+        return;
+    }
+    // An update keeps its link: what was found is searched for again once
+    // the update has ended.
+    if (UpdateRuns()) {
+        searchHeld = true;
+        qDebug("MainWindow::DeviceSearchTimeOut -> an update runs, nothing connected");
+        return;
+    }
+    if (DeviceSearch->DevicesFound() == 1)
         TcpLink->connectToHost(devices.first().address, cTcpClient::DefaultPort);
     else
         DeviceSearch->show();

@@ -27,8 +27,7 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
 {
     // Only the device the window names is heard: a second one plugged in
     // beside it must not mix its records or levels into the window's.
-    const int from = ReplyLink();
-    if (from >= 0 && from != int(RouteFor(CurrentKind()))) {
+    if (!HeardOnCurrentRoute()) {
         qDebug("ProcessMsg-> cmd %u from a link other than the connected device's, not taken", cmd);
         return;
     }

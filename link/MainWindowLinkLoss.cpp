@@ -7,10 +7,8 @@
 // edit the device has not confirmed is gone with it; the user is told, or
 // the controls going back to the device's values after the reconnect would
 // be the only sign.
-void MainWindow::SayEditLostWithLink(ConnectionKind kind, const LinkStates& links)
+void MainWindow::SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links)
 {
-    const ConnectionKind before = routedKind;
-    routedKind = kind;
     if (before != ConnectionKind::None && !KindLinkUp(before, links)) {
         EditedRecords edited;
         edited.parameters = !SameRecord(Kvparam, KvparamShadow);

@@ -8,6 +8,7 @@
 #include "firmware/cFwUpdater.h"
 #include "forms/Forms.h"
 #include "link/Commands.h"
+#include "link/UdpBroadcast.h"
 #include "link/cApplication.h"
 #include "link/cBootloaderMKII.h"
 #include "link/cTcpClient.h"
@@ -27,7 +28,9 @@ LinkStates MainWindow::CurrentLinks() const
 
 ConnectionKind MainWindow::CurrentKind() const
 {
-    return DecideConnectionKind(CurrentLinks());
+    // Until a change held by an update has been decided, the update's kind
+    // stands: what follows its last box still reaches the updated device.
+    return linkChangeHeld ? shownKind : DecideConnectionKind(CurrentLinks());
 }
 
 // Filled once all links exist; the window takes them down only after every
@@ -59,15 +62,34 @@ const MainWindow::RoutedLink* MainWindow::LinkFor(Route route) const
     return index >= 0 && index < LinkRoutes && routes[size_t(index)].link != nullptr ? &routes[size_t(index)] : nullptr;
 }
 
-// Every tick reaches the window through a signal of its link; only tests
-// call the tick slots without one, and those stand for the routed link.
-bool MainWindow::TickOfRoutedLink() const
+// The one answer to "which link is the device the window names": what is
+// sent goes there, only its ticks run, and only its replies are heard.
+Route MainWindow::CurrentRoute() const
+{
+    return RouteFor(CurrentKind());
+}
+
+int MainWindow::LinkNow() const
+{
+    return int(CurrentRoute());
+}
+
+int MainWindow::ReplyLink() const
 {
     const QObject* from = sender();
-    if (from == nullptr)
-        return true;
-    const RoutedLink* to = LinkFor(DecideRoute(CurrentLinks()));
-    return to != nullptr && to->link == from;
+    for (int route = 0; from != nullptr && route < LinkRoutes; ++route)
+        if (routes[size_t(route)].link == from)
+            return route;
+    return -1;
+}
+
+// A reply or tick from another link than the current route's is not the
+// named device's. Only tests call the slots without a link behind them, and
+// those stand for the current route.
+bool MainWindow::HeardOnCurrentRoute() const
+{
+    const int from = ReplyLink();
+    return from < 0 || from == LinkNow();
 }
 
 bool MainWindow::FirmwareUpdateRunning() const
@@ -80,12 +102,71 @@ bool MainWindow::Gen1BootloaderUpdateRunning() const
     return UsbBootGen1->UpdateRunning();
 }
 
-// Only a second-generation bootloader carries an update; any other outcome of
-// a link change means its replies will not come, and live polling resumes.
-void MainWindow::EndUpdateOnLinkChange(ConnectionKind kind)
+bool MainWindow::UpdateRuns() const
 {
-    if (kind != ConnectionKind::TcpBootloader && kind != ConnectionKind::UsbBootloaderGen2)
-        ApplyUpdateAction(FwUpdate->LinkLost());
+    return FirmwareUpdateRunning() || Gen1BootloaderUpdateRunning();
+}
+
+// An update over one link must not move to another device, nor lose its
+// replies to a link that ranks higher: while it runs and its link is up, the
+// kind it runs on stays. A first-generation update runs over its own
+// bootloader link, once that is the kind shown.
+bool MainWindow::UpdateHoldsItsLink(const LinkStates& links) const
+{
+    switch (shownKind) {
+    case ConnectionKind::TcpBootloader:
+        return FirmwareUpdateRunning() && links.tcpConnected && links.tcpBootloader;
+    case ConnectionKind::UsbBootloaderGen2:
+        return FirmwareUpdateRunning() && links.usbBootloaderGen2;
+    case ConnectionKind::UsbBootloaderGen1:
+        return Gen1BootloaderUpdateRunning() && links.usbBootloaderGen1;
+    default:
+        return false;
+    }
+}
+
+// Queued: the update's last box and what follows it (the restart of the
+// updated device) come first, over the update's link. Then the kind is
+// decided from the links up by then, and a device the search found in the
+// meantime is looked for again.
+void MainWindow::DecideAfterUpdate()
+{
+    QTimer::singleShot(0, this, [this] {
+        if (UpdateRuns())
+            return;
+        if (linkChangeHeld)
+            ConnectionChange();
+        if (searchHeld && !TcpLink->Connected() && !TcpLink->Connecting())
+            DeviceSearch->SearchDevice();
+        searchHeld = false;
+    });
+}
+
+// Reached only when no update holds its link (see ConnectionChange), so a
+// running update has lost the link it ran over: nothing more of it will
+// answer, and live polling resumes.
+void MainWindow::EndUpdateOnLinkChange()
+{
+    ApplyUpdateAction(FwUpdate->LinkLost());
+}
+
+// As after a failed read: the link is closed, its loss ends the update with
+// the failure box, and it is opened again (the USB rescan, the search after
+// a TCP loss), so the user can start the update again.
+void MainWindow::UpdateReplyOverdue()
+{
+    switch (CurrentRoute()) {
+    case Route::UsbBootloaderGen2:
+        UsbBootGen2->UsbDropDevice();
+        break;
+    case Route::Tcp:
+        TcpLink->disconnectFromHost(0);
+        break;
+    default:
+        break;
+    }
+    // Ended by the loss; and without a link to drop, here.
+    ApplyUpdateAction(FwUpdate->LinkLost());
 }
 
 // Each reply goes to the updater's own function for it; the updater acts on

@@ -101,6 +101,12 @@ bool cUsbHidLink::Pending(uint8_t cmd) const
     return false;
 }
 
+void cUsbHidLink::UsbDropDevice()
+{
+    if (device != nullptr)
+        UsbDisableOnError();
+}
+
 void cUsbHidLink::TimeOut()
 {
     if (device == nullptr) {

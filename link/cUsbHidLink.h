@@ -46,6 +46,10 @@ public:
     bool UsbStoreMsgInTxBuff(uint8_t cmd, const uint8_t* data, int size, bool waitForReply);
     // A message with this command waits in the ring or is in flight.
     bool Pending(uint8_t cmd) const;
+    // Drops the open device as a failed read does (closed, the loss told,
+    // reopened by the next rescan): for an answer its caller waited too
+    // long for.
+    void UsbDropDevice();
 
 signals:
     void IsConnected();

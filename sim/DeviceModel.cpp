@@ -39,13 +39,16 @@ void DeviceModel::PoweredUp()
     ++powerCycle;
 }
 
-void DeviceModel::Receive(uint8_t cmd, const QByteArray& payload)
+void DeviceModel::Receive(uint8_t cmd, const QByteArray& payload, const void* from)
 {
     received.append(SimMessage{cmd, payload});
+    const void* outer = answering;
+    answering = from;
     const SimFault* fault = FaultFor(cmd);
     const Reply reply = fault != nullptr && fault->refuse ? Status(Refused) : Answer(cmd, payload);
     if (reply.send)
         Send(cmd, reply.payload, replyDelayMs);
+    answering = outer;
 }
 
 void DeviceModel::SendUnsolicited(uint8_t cmd, const QByteArray& payload)
@@ -65,14 +68,15 @@ void DeviceModel::Send(uint8_t cmd, QByteArray payload, int delayMs)
         delivery = f.delivery;
         delayMs += f.delayMs;
     }
-    SimOutgoing out{SimMessage{cmd, payload}, delivery};
+    SimOutgoing out{SimMessage{cmd, payload}, delivery, answering};
     if (delayMs <= 0) {
         emit Outgoing(out);
         return;
     }
     const int cycle = powerCycle;
-    QTimer::singleShot(delayMs, this, [this, out, cycle] {
-        if (cycle == powerCycle)
+    const int linkCycle = replyCycles[out.to];
+    QTimer::singleShot(delayMs, this, [this, out, cycle, linkCycle] {
+        if (cycle == powerCycle && linkCycle == replyCycles[out.to])
             emit Outgoing(out);
     });
 }

@@ -16,9 +16,11 @@
 // A simulated Kavrin, independent of any transport. A front end (HID bus,
 // TCP server) does the transport's side of the device and talks to the model
 // in whole messages only:
-//   model.Receive(cmd, payload)  for every complete message from the tool;
+//   model.Receive(cmd, payload, frontEnd)  for every complete message from the tool;
 //   signal Outgoing(SimOutgoing) for every message the device sends: replies
-//                                (at once or later) and messages it sends by itself.
+//                                (at once or later, addressed to the front end
+//                                the message came from) and messages it sends
+//                                by itself (addressed to none: every front end).
 // The model records what it received, in order, so tests assert on what the
 // device got. Fault knobs are set per command with SetFault. A front end calls
 // PoweredUp when the device is plugged in or reached anew; the model drops
@@ -44,8 +46,13 @@ public:
     virtual QString UsbProduct() const = 0;
     QString UsbManufacturer() const { return QStringLiteral("Kavrin"); }
 
-    void Receive(uint8_t cmd, const QByteArray& payload);
+    // from: the front end the message came in on; what the model sends while
+    // it answers goes back there only.
+    void Receive(uint8_t cmd, const QByteArray& payload, const void* from = nullptr);
     virtual void PoweredUp();
+    // A link of a device that stays powered went and came back: the replies
+    // still on their way to it are lost with it.
+    void DropRepliesTo(const void* frontEnd) { ++replyCycles[frontEnd]; }
 
     const QVector<SimMessage>& Received() const { return received; }
     QVector<int> ReceivedCommands() const;
@@ -96,4 +103,6 @@ private:
     std::function<int()> hostBacklog;
     int powerCycle = 0;
     int replyDelayMs = 0;
+    const void* answering = nullptr; // the front end of the message being answered
+    std::map<const void*, int> replyCycles;
 };

@@ -59,7 +59,10 @@ void HidFrontEnd::Plug()
     assemblingCmd = -1;
     nextPacket = 1;
     held.clear();
-    model.PoweredUp();
+    if (powersUpModel)
+        model.PoweredUp();
+    else
+        model.DropRepliesTo(this);
     busId = SimHidBus::Instance().Attach(info, this);
 }
 
@@ -172,7 +175,7 @@ void HidFrontEnd::HostWrote(int, const uint8_t* data, size_t length)
     assemblingCmd = -1;
     const QByteArray payload = assembling;
     assembling.clear();
-    model.Receive(cmd, payload);
+    model.Receive(cmd, payload, this);
 }
 
 void HidFrontEnd::PushAcknowledge(uint8_t cmd)
@@ -185,7 +188,8 @@ void HidFrontEnd::PushAcknowledge(uint8_t cmd)
 
 void HidFrontEnd::Deliver(const SimOutgoing& out)
 {
-    if (!Plugged())
+    // An answer to what came over another link does not come out here.
+    if (!Plugged() || (out.to != nullptr && out.to != this))
         return;
     QVector<QByteArray> reports = Reports(out.message.cmd, out.message.payload);
     if (out.delivery.joinWithNext) {

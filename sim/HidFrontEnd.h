@@ -34,6 +34,9 @@ public:
     void Plug();
     void Unplug();
     bool Plugged() const;
+    // Off for a device that runs on power of its own and is reached over
+    // another link too: plugging the cable in then restarts nothing.
+    void SetPowersUpModel(bool on) { powersUpModel = on; }
     int BusId() const { return busId; }
     SimHidDeviceInfo& Info() { return info; }
 
@@ -57,6 +60,7 @@ private:
     DeviceModel& model;
     SimHidDeviceInfo info;
     int busId = -1;
+    bool powersUpModel = true;
     int plugCycle = 0;
     QByteArray assembling;
     int assemblingCmd = -1;

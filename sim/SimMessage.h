@@ -32,4 +32,8 @@ struct SimDelivery {
 struct SimOutgoing {
     SimMessage message;
     SimDelivery delivery;
+    // The front end whose message this answers: a device reached over two
+    // links answers each on its own. Null for what the device sends by
+    // itself, which goes out on every link.
+    const void* to = nullptr;
 };

@@ -17,10 +17,41 @@ SimNetDevice::Identity SimNetDevice::Numbered(int n)
     return id;
 }
 
+QString SimNetDevice::UsbSerial(const Identity& id)
+{
+    return QStringLiteral("KM") + QString::fromLatin1(id.serial);
+}
+
+void SimNetDevice::StampIdentity(Gen2Board& board, const Identity& id)
+{
+    QStringList pairs;
+    for (char byte : id.mac)
+        pairs << QStringLiteral("%1").arg(uint(uint8_t(byte)), 2, 16, QLatin1Char('0')).toUpper();
+    typeNetconfData& net = board.network;
+    SimRecords::SetText(net.macAddress, sizeof net.macAddress, pairs.join(QLatin1Char('-')).toLatin1());
+    // One byte is left for the terminator the firmware writes.
+    SimRecords::SetText(net.deviceName, sizeof net.deviceName - 1, id.name.toLatin1());
+    SimRecords::StampCrc(net);
+}
+
+void SimNetDevice::StampAddress(Gen2Board& board, const QHostAddress& address, quint16 tcpPort)
+{
+    typeNetconfData& net = board.network;
+    net.dhcp = 0;
+    net.port = tcpPort;
+    const quint32 ip = address.toIPv4Address();
+    const QByteArray gateway = QHostAddress((ip & 0xFFFFFF00u) | 1u).toString().toLatin1();
+    SimRecords::SetText(net.ipAddress, sizeof net.ipAddress, address.toString().toLatin1());
+    SimRecords::SetText(net.gateway, sizeof net.gateway, gateway);
+    SimRecords::SetText(net.dns, sizeof net.dns, gateway);
+    SimRecords::SetText(net.subnetMask, sizeof net.subnetMask, "255.255.255.0");
+    SimRecords::StampCrc(net);
+}
+
 SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
     : QObject(parent), firmware(runs), identity(id)
 {
-    const QString usbSerial = QStringLiteral("KM") + QString::fromLatin1(id.serial);
+    const QString usbSerial = UsbSerial(id);
     if (runs == Firmware::Application) {
         auto app = std::make_unique<Gen2ApplicationModel>();
         app->deviceSerial = id.serial;
@@ -33,14 +64,7 @@ SimNetDevice::SimNetDevice(Firmware runs, const Identity& id, QObject* parent)
         Serve(*boot);
         model = std::move(boot);
     }
-    QStringList pairs;
-    for (char byte : id.mac)
-        pairs << QStringLiteral("%1").arg(uint(uint8_t(byte)), 2, 16, QLatin1Char('0')).toUpper();
-    typeNetconfData& net = board->network;
-    SimRecords::SetText(net.macAddress, sizeof net.macAddress, pairs.join(QLatin1Char('-')).toLatin1());
-    // One byte is left for the terminator the firmware writes.
-    SimRecords::SetText(net.deviceName, sizeof net.deviceName - 1, id.name.toLatin1());
-    SimRecords::StampCrc(net);
+    StampIdentity(*board, id);
     responder.SetReply(id.mac, id.name);
     tcp = std::make_unique<SimTcpServer>(*model);
 }
@@ -108,16 +132,7 @@ bool SimNetDevice::Start(const QHostAddress& address, quint16 tcpPort, quint16 u
         error = responder.ErrorString();
         return false;
     }
-    typeNetconfData& net = board->network;
-    net.dhcp = 0;
-    net.port = tcp->ServerPort();
-    const quint32 ip = address.toIPv4Address();
-    const QByteArray gateway = QHostAddress((ip & 0xFFFFFF00u) | 1u).toString().toLatin1();
-    SimRecords::SetText(net.ipAddress, sizeof net.ipAddress, address.toString().toLatin1());
-    SimRecords::SetText(net.gateway, sizeof net.gateway, gateway);
-    SimRecords::SetText(net.dns, sizeof net.dns, gateway);
-    SimRecords::SetText(net.subnetMask, sizeof net.subnetMask, "255.255.255.0");
-    SimRecords::StampCrc(net);
+    StampAddress(*board, address, tcp->ServerPort());
     error.clear();
     return true;
 }

@@ -34,6 +34,12 @@ public:
     // The identity of device n (from 1) of a simulator run: MAC 02-4B-56-00-hi-lo
     // (locally administered), name "Kavrin_mkII-n", serial 24000000 + n.
     static Identity Numbered(int n);
+    // What a board holds of the identity: the USB serial-number string, and
+    // the MAC and name in its network record; once the device serves at an
+    // address, that address (a /24 with the gateway at .1) and the TCP port.
+    static QString UsbSerial(const Identity& identity);
+    static void StampIdentity(Gen2Board& board, const Identity& identity);
+    static void StampAddress(Gen2Board& board, const QHostAddress& address, quint16 tcpPort);
 
     SimNetDevice(Firmware firmware, const Identity& identity, QObject* parent = nullptr);
     ~SimNetDevice() override;

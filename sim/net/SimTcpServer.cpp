@@ -118,7 +118,10 @@ void SimTcpServer::OnNewConnection()
         connect(next, &QTcpSocket::readyRead, this, &SimTcpServer::OnReadyRead);
         connect(next, &QTcpSocket::disconnected, this, &SimTcpServer::OnDisconnected);
         // Nothing the device meant for an earlier connection reaches this one.
-        model->PoweredUp();
+        if (powersUpModel)
+            model->PoweredUp();
+        else
+            model->DropRepliesTo(this);
         emit ClientConnected();
     }
 }
@@ -148,7 +151,7 @@ void SimTcpServer::OnReadyRead()
         const QByteArray payload = buffer.mid(HeaderBytes, length);
         buffer.remove(0, HeaderBytes + length);
         emit MessageReceived(cmd, payload);
-        model->Receive(cmd, payload);
+        model->Receive(cmd, payload, this);
         // A reply may have closed the connection.
         if (socket != reading || socket->state() != QAbstractSocket::ConnectedState)
             return;
@@ -157,8 +160,8 @@ void SimTcpServer::OnReadyRead()
 
 void SimTcpServer::Deliver(const SimOutgoing& out)
 {
-    // Nothing goes out after a cut.
-    if (!socket || socket->state() != QAbstractSocket::ConnectedState)
+    // Nothing goes out after a cut, nor an answer to what came over another link.
+    if (!socket || socket->state() != QAbstractSocket::ConnectedState || (out.to != nullptr && out.to != this))
         return;
     QByteArray bytes = Frame(out.message.cmd, out.message.payload);
     const SimDelivery& d = out.delivery;

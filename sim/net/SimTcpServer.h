@@ -41,6 +41,9 @@ public:
     DeviceModel& Model() { return *model; }
     // Serves another model from now on; the connection is dropped.
     void SetModel(DeviceModel& next);
+    // Off for a device that is reached over another link too: a connection
+    // then restarts nothing in it.
+    void SetPowersUpModel(bool on) { powersUpModel = on; }
 
     // Written at once, in one write, past any paced pieces: for bytes that no
     // well-behaved device sends.
@@ -72,6 +75,7 @@ private:
     void DropOutput();
 
     DeviceModel* model;
+    bool powersUpModel = true;
     QTcpServer* server;
     QTimer* pieceTimer;
     QTcpSocket* socket = nullptr;

@@ -41,6 +41,7 @@ enum class Fault {
     Silence,     // no reply
     WrongSize,   // the reply one byte short (an empty reply gets one byte)
     WrongStatus, // the reply's status byte an error code
+    LostReply,   // no reply, and over USB no acknowledge either: the report stays in flight
 };
 
 inline const char* LinkName(Link link)
@@ -66,9 +67,11 @@ inline const char* FaultName(Fault fault)
     case Fault::WrongSize:
         return "wrong size";
     case Fault::WrongStatus:
+        return "wrong status";
+    case Fault::LostReply:
         break;
     }
-    return "wrong status";
+    return "lost reply";
 }
 
 // The status a spoilt status reply carries: no device error code, but not 0.
@@ -92,6 +95,9 @@ inline SimFault Spoil(Fault fault, int replySize)
         break;
     case Fault::WrongStatus:
         f.status = SpoiltStatus;
+        break;
+    case Fault::LostReply:
+        f.lostReply = true;
         break;
     }
     return f;

@@ -13,7 +13,7 @@ Q_DECLARE_METATYPE(Link)
 Q_DECLARE_METATYPE(Fault)
 
 // Every step of a mkII's firmware update over USB and TCP, with the
-// bootloader gone, silent or answering wrongly at that step: the
+// bootloader gone, silent, its answer lost or wrong at that step: the
 // bootloader address of its connect sequence, the packets of the first and
 // a later page, the read-back of the slot, the verification and the
 // programming. Whatever the fault, the window keeps turning its event loop,
@@ -21,7 +21,9 @@ Q_DECLARE_METATYPE(Fault)
 // application as it was (the update is the only thing that writes it), and
 // once the installer has plugged the device in again or searched anew the
 // next update goes through, the new application comes up, and the user's
-// next edit reaches it. A bootloader that answers what was not asked (a
+// next edit reaches it. Over USB an answer that does not come is waited for
+// 15 s and no longer: then the window says the update failed, drops the
+// device and opens it again by itself, and the next update goes through. A bootloader that answers what was not asked (a
 // verification or a programming nobody asked for yet, a status twice) gets
 // the program command only after every page and the asked verification,
 // shows no success it did not report, and is not restarted before.
@@ -32,8 +34,11 @@ private slots:
     void initTestCase();
     void usbDisconnect_data();
     void usbDisconnect() { Run(); }
+    // One ctest case a row: each waits out the bound.
     void usbSilence_data();
     void usbSilence() { Run(); }
+    void usbLostReply_data();
+    void usbLostReply() { Run(); }
     void usbWrongSize_data();
     void usbWrongSize() { Run(); }
     void usbWrongStatus_data();
@@ -102,6 +107,11 @@ QVector<Step> Steps(Part part)
     }
     return connect + pages + closing;
 }
+
+// The bootloader link's and the update's bound for an answer, and the
+// quarter of it a loaded machine may add.
+constexpr int Bound = 15000;
+constexpr int Spare = Bound / 4;
 
 const QString Success = QStringLiteral("Update succesfull, new application is started....");
 const QString Retry = QStringLiteral(". Try again please..\nDo not switch off power during update");
@@ -300,6 +310,11 @@ void tst_faultsupdate::usbSilence_data()
     Rows(Link::UsbGen2, {Fault::Silence});
 }
 
+void tst_faultsupdate::usbLostReply_data()
+{
+    Rows(Link::UsbGen2, {Fault::LostReply});
+}
+
 void tst_faultsupdate::usbWrongSize_data()
 {
     Rows(Link::UsbGen2, {Fault::WrongSize});
@@ -359,11 +374,40 @@ void tst_faultsupdate::Run()
     QFETCH(Fault, fault);
     QFETCH(QString, failure);
 
+    // When the device last sent anything, and what the window did when it
+    // gave up the device (over USB).
+    QElapsedTimer clock;
+    clock.start();
+    qint64 lastReplyAt = -1;
+    qint64 replyBeforeLoss = -1;
+    qint64 lossAt = -1;
+    qint64 boxAt = -1;
+    int receivedAtLoss = -1;
     UpdateBench bench(link);
     const QByteArray oldFlash = bench.Boot().Flash();
     SimFault spoil = Spoil(fault, replySize);
     spoil.after = after;
     bench.Boot().SetFault(uint8_t(cmd), spoil);
+    // Over USB a reply that never comes (a silent or lost answer, a packet's
+    // status that is no status) is given up after the bound.
+    const bool packet = cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8;
+    const bool overdue = link != Link::Tcp
+        && (fault == Fault::Silence || fault == Fault::LostReply || (fault == Fault::WrongSize && packet));
+    if (overdue) {
+        Gen2BootloaderModel& boot = bench.Boot();
+        QObject::connect(&boot, &DeviceModel::Outgoing, &boot, [&] { lastReplyAt = clock.elapsed(); });
+        bench.Log().onLine = [&](const QString& line) {
+            if (lossAt < 0 && line == QLatin1String("MainWindow::ConnectionChange() -> USB boot mkII:  false")) {
+                lossAt = clock.elapsed();
+                replyBeforeLoss = lastReplyAt;
+                receivedAtLoss = boot.Received().size();
+            }
+        };
+        bench.dialogs.whileShown = [&] {
+            if (boxAt < 0 && bench.dialogs.Boxes().last().caption == QLatin1String("Update finised"))
+                boxAt = clock.elapsed();
+        };
+    }
     EventLoopWatch watch;
     bench.Connect();
     watch.Start();
@@ -384,13 +428,35 @@ void tst_faultsupdate::Run()
     }
     if (link != Link::Tcp && !bench.usbDevice->FrontEnd().Plugged())
         bench.usbDevice->Plug();
+    if (overdue) {
+        // Given up within the bound, after the last answer the device gave,
+        // with one warning naming the answer that did not come; the failure
+        // box follows, and the device is opened again without a hand on it.
+        KV_TRY_VERIFY_WITH_TIMEOUT(lossAt >= 0, Bound + Spare + 5000);
+        const qint64 waited = lossAt - replyBeforeLoss;
+        QVERIFY2(replyBeforeLoss >= 0 && waited >= Bound - Spare && waited <= Bound + Spare,
+                 qPrintable(QString::number(waited)));
+        QStringList warnings;
+        for (const QString& line : bench.Log().Lines())
+            if (line.startsWith(QLatin1String("UpdateReplyTimeOut-> "))
+                || line.startsWith(QLatin1String("UsbReleaseTimeOut-> ")))
+                warnings << line;
+        QVERIFY2(warnings.size() == 1, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QVERIFY2(warnings[0].contains(QStringLiteral("no answer to cmd %1 ").arg(cmd)), qPrintable(warnings[0]));
+        if (!failure.isEmpty()) {
+            KV_TRY_VERIFY_WITH_TIMEOUT(boxAt >= 0, Patience);
+            QVERIFY2(boxAt - replyBeforeLoss <= Bound + Spare, qPrintable(QString::number(boxAt - replyBeforeLoss)));
+        }
+        QVERIFY(!bench.Probe().Updater().IsUpdateRunning());
+        QVERIFY(bench.usbDevice->FrontEnd().Plugged());
+        QVERIFY2(bench.BootloaderReady(receivedAtLoss, Patience), qPrintable(bench.Text()));
+    }
     // Whatever came of it, a success is shown only for an image the device
-    // has programmed, and only then does it leave its bootloader. An update
-    // whose reply never comes (a silent USB device, a packet's status that is
-    // no status) stays under way, as it has no time-out of its own; any other
-    // ends, however long the pages after the fault take on a busy machine.
-    const bool waits = (link != Link::Tcp && fault == Fault::Silence)
-        || (fault == Fault::WrongSize && cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8);
+    // has programmed, and only then does it leave its bootloader. Over TCP a
+    // packet's status that is no status leaves the update waiting (the link
+    // has its answer) until the installer searches anew; any other ends,
+    // however long the pages after the fault take on a busy machine.
+    const bool waits = link == Link::Tcp && fault == Fault::WrongSize && packet;
     if (!EventWait::For([&] { return !bench.Probe().Updater().IsUpdateRunning(); }, waits ? 1500 : Patience * 2))
         qDebug("the update waits for a reply that does not come");
     const QByteArray prepared = bench.Probe().Updater().Image().ReadSegment().data;
@@ -414,11 +480,14 @@ void tst_faultsupdate::Run()
     QVERIFY2(watch.LongestGapMs() < 5000, qPrintable(QString::number(watch.LongestGapMs())));
 
     if (!succeeded) {
-        // The installer plugs the device in again (or searches anew) and
-        // updates once more: this time it goes through.
+        // The installer plugs the device in again (or searches anew), unless
+        // the window did so by itself, and updates once more: this time it
+        // goes through.
         const int again = bench.Boot().Received().size();
-        QVERIFY(bench.UserReconnects());
-        QVERIFY2(bench.BootloaderReady(again, Patience), qPrintable(bench.Text()));
+        if (!overdue) {
+            QVERIFY(bench.UserReconnects());
+            QVERIFY2(bench.BootloaderReady(again, Patience), qPrintable(bench.Text()));
+        }
         QVERIFY(bench.Run().Find<QGroupBox>("groupBoxFirmware")->isEnabled());
         // By then the window has said that the update failed, and how.
         QStringList failures;

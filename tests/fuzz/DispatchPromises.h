@@ -12,8 +12,10 @@
 // over, what it has sent or queued after each of them, the boxes it showed
 // and the progress it reported. The program command (189) only once every
 // packet of every page has had a status and the verification it asked for
-// (188) has answered 0; a success box only once the programming it asked for
-// has answered 0; the restart (5) only after that box.
+// (188) has answered 0; no verification once a page's packet, in its turn,
+// answered a fault; a success box only once the programming it asked for
+// has answered 0; the restart (5) only after that box; and an update that
+// ends otherwise says that it failed.
 class UpdatePromises {
 public:
     explicit UpdatePromises(int pages) : pageCount(pages) { }
@@ -22,8 +24,18 @@ public:
     {
         ++replies;
         const bool zero = size == 1 && data[0] == 0;
-        if (cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8 && size == 1)
+        if (cmd >= cmdFwDataPacket0 && cmd <= cmdFwDataPacket8 && size == 1) {
             ++statuses[cmd - cmdFwDataPacket0];
+            // The packets' statuses count in the order they were sent, one
+            // for each; any other is no answer to the page.
+            if (pagesAnswered < pageCount && int(cmd - cmdFwDataPacket0) == turn) {
+                pageFault = pageFault || !zero;
+                if (++turn == 9) {
+                    turn = 0;
+                    ++pagesAnswered;
+                }
+            }
+        }
         if (cmd == cmdFwCheckSum && zero && checksumAskedAt >= 0)
             checksumPassed = true;
         if (cmd == cmdFwProgramStmFlash && zero && programAskedAt >= 0)
@@ -35,7 +47,7 @@ public:
     {
         if (checksum && checksumAskedAt < 0) {
             checksumAskedAt = replies;
-            KV_FUZZ_CHECK(AllPagesAnswered());
+            KV_FUZZ_CHECK(AllPagesAnswered() && !pageFault);
         }
         if (program && programAskedAt < 0) {
             programAskedAt = replies;
@@ -51,6 +63,16 @@ public:
             KV_FUZZ_CHECK(programPassed);
             succeeded = true;
         }
+        if (text.startsWith(QLatin1String("Update failed")))
+            failureShown = true;
+    }
+
+    // Whether the update still runs by the end of the latest reply, its
+    // boxes shown.
+    void Running(bool running)
+    {
+        if (!running)
+            KV_FUZZ_CHECK(succeeded || failureShown);
     }
 
     static void Progress(int value) { KV_FUZZ_CHECK(value >= 0 && value <= 100); }
@@ -72,6 +94,10 @@ private:
     bool checksumPassed = false;
     bool programPassed = false;
     bool succeeded = false;
+    int turn = 0; // the packet whose status the page waits for
+    int pagesAnswered = 0;
+    bool pageFault = false;
+    bool failureShown = false;
 };
 
 // What the window promises about a logged day: an hour block is stored only

@@ -205,12 +205,15 @@ public:
             if (!Holds(kind))
                 break;
             const QVector<double> before = day ? GraphValues(graph) : QVector<double>();
-            emit device.Outgoing(SimOutgoing{
-                SimMessage{r.cmd, QByteArray(reinterpret_cast<const char*>(r.payload), r.size)}, SimDelivery()});
+            emit device.Outgoing(
+                SimOutgoing{SimMessage{r.cmd, QByteArray(reinterpret_cast<const char*>(r.payload), r.size)},
+                            SimDelivery(), nullptr});
             Settle(kind, true);
-            if (update)
+            if (update) {
                 update->Sent(Asked(kind, cmdFwCheckSum) > 0, Asked(kind, cmdFwProgramStmFlash) > 0,
                              Asked(kind, CmdReboot) > 0);
+                update->Running(probe->Updater().IsUpdateRunning());
+            }
             if (day) {
                 const int days = kind == DispatchInput::UsbApplicationGen1
                     ? Asked(kind, CmdGetSampleFile) + Asked(kind, CmdGetSampleToDay)

@@ -38,7 +38,7 @@ private slots:
     void unreleasedReportDropsAndReopensTheDevice_data();
     void unreleasedReportDropsAndReopensTheDevice();
     void lostStatusOfASetHoldsNothing();
-    void bootloaderLinkWaitsPastTheApplicationTimeOut();
+    void bootloaderLinkGivesUpAfterItsOwnBound();
     void missingAcknowledgeStopsAMultiPacketMessage();
     void unplugInTheMiddleOfAReply();
 
@@ -385,19 +385,23 @@ void tst_usbexchange::lostStatusOfASetHoldsNothing()
     QCOMPARE(losses, 0);
 }
 
-// The second-generation bootloader link keeps a report in flight for as long
-// as it takes: the update engines have no time-out of their own. An
-// application link beside it meets the same silence and is back before the
-// bootloader link has given up anything.
-void tst_usbexchange::bootloaderLinkWaitsPastTheApplicationTimeOut()
+// The second-generation bootloader link keeps a report in flight three times
+// as long as an application link (an update's answers may take that long):
+// an application link beside it meets the same silence and is back before the
+// bootloader link has given up anything. Then the bootloader link drops its
+// device as a failed read does, names the command once, and opens it again.
+void tst_usbexchange::bootloaderLinkGivesUpAfterItsOwnBound()
 {
+    constexpr int BootloaderTimeout = 3 * ReleaseTimeout;
     Start(*gen2, 3);
     Gen2BootloaderModel bootModel;
     HidFrontEnd bootFront(bootModel);
     bootFront.Plug();
     cBootloaderMKII boot;
     QSignalSpy bootUp(&boot, &cBootloaderMKII::IsConnected);
-    QSignalSpy bootDown(&boot, &cBootloaderMKII::IsDisConnected);
+    QElapsedTimer clock;
+    qint64 bootLostAt = -1;
+    connect(&boot, &cBootloaderMKII::IsDisConnected, this, [&] { bootLostAt = clock.elapsed(); });
     boot.setPollUsbEnabled(true);
     KV_TRY_COMPARE_WITH_TIMEOUT(bootUp.count(), 1, 5000);
     SimFault silent;
@@ -407,15 +411,33 @@ void tst_usbexchange::bootloaderLinkWaitsPastTheApplicationTimeOut()
     gen2->SetFault(cmdINFO_BOOT, silent);
     LogCapture log;
 
+    clock.start();
     boot.UsbStoreMsgInTxBuff(cmdINFO_BOOT, nullptr, 0, true);
     boot.UsbStoreMsgInTxBuff(cmdINFO_APP, nullptr, 0, true);
     Queue(cmdINFO_BOOT, true);
     KV_TRY_COMPARE_WITH_TIMEOUT(connects, 2, BackWithin + 5000);
     QVERIFY(boot.Connected());
-    QCOMPARE(bootDown.count(), 0);
+    QCOMPARE(bootLostAt, -1);
     QCOMPARE(bootModel.ReceivedCommands(), QVector<int>{cmdINFO_BOOT});
     QVERIFY(boot.Pending(cmdINFO_APP));
     QCOMPARE(log.CountStartingWith(QStringLiteral("UsbReleaseTimeOut-> bootloader")), 0);
+
+    KV_TRY_COMPARE_WITH_TIMEOUT(bootUp.count(), 2, BootloaderTimeout + BootloaderTimeout / 4 + 5000);
+    const qint64 backAt = clock.elapsed();
+    QVERIFY2(bootLostAt >= BootloaderTimeout, qPrintable(QString::number(bootLostAt)));
+    QVERIFY2(backAt <= BootloaderTimeout + BootloaderTimeout / 4, qPrintable(QString::number(backAt)));
+    QCOMPARE(log.CountStartingWith(QStringLiteral("UsbReleaseTimeOut-> ")), 2);
+    QCOMPARE(log.Count(QStringLiteral("UsbReleaseTimeOut-> bootloader device: no answer to cmd %1 within %2 ms, "
+                                      "device dropped")
+                           .arg(cmdINFO_BOOT)
+                           .arg(BootloaderTimeout)),
+             1);
+    // The message behind it went with the device; what is sent now goes through.
+    QVERIFY(!boot.Pending(cmdINFO_APP));
+    QVector<int> answered;
+    connect(&boot, &cBootloaderMKII::MsgReceived, this, [&](uint cmd, uint8_t*, uint) { answered << int(cmd); });
+    boot.UsbStoreMsgInTxBuff(cmdINFO_APP, nullptr, 0, true);
+    KV_TRY_COMPARE_WITH_TIMEOUT(answered, QVector<int>{cmdINFO_APP}, 5000);
 }
 
 void tst_usbexchange::missingAcknowledgeStopsAMultiPacketMessage()
