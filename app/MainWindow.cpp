@@ -123,6 +123,7 @@ void MainWindow::CreateGen1Bootloader()
     connect(UsbBootGen1.get(), &cBootloader::ApplicationInfo, ui->lineEditAppValue, &QLineEdit::setText);
     connect(UsbBootGen1.get(), &cBootloader::UpdateStarted, this, &MainWindow::UpdateStarted);
     connect(UsbBootGen1.get(), &cBootloader::UpdateFinished, this, &MainWindow::UpdateFinished);
+    connect(UsbBootGen1.get(), &cBootloader::UpdateFailed, this, &MainWindow::Gen1UpdateFailed);
     // The update's result boxes have no parent.
     connect(UsbBootGen1.get(), &cBootloader::MessageRequested, this, [this](const FwMessage& message) {
         Dialogs().Message(nullptr,

@@ -290,6 +290,7 @@ private:
     // then start the engine once the application was told to restart.
     bool PrepareGen1Update(const QString& fileName);
     void StartGen1Update();
+    void Gen1UpdateFailed();
     void ShowFwMessage(const FwMessage& message);
     void NoFirmwareFileWarning();
 

@@ -103,6 +103,14 @@ void MainWindow::UpdateFinished()
     DecideAfterUpdate();
 }
 
+// The firmware group stays as it is until the bootloader is found again, but
+// the search and the links held while the update ran are free again.
+void MainWindow::Gen1UpdateFailed()
+{
+    ui->pushButtonSearchDevice->setEnabled(true);
+    DecideAfterUpdate();
+}
+
 void MainWindow::ShowFwMessage(const FwMessage& message)
 {
     Dialogs().Message(this, message.icon == FwMessage::Icon::Warning ? QMessageBox::Warning : QMessageBox::Critical,

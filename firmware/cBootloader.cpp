@@ -276,8 +276,10 @@ void cBootloader::UsbDisableOnError()
     // The flash may be half written: the installer has to start again.
     underWay = false;
     BoxThen(FwMessage::Icon::Critical, tr("Update finised"),
-            cFwUpdater::RetryText(cFwUpdater::tr("Update failed, unknown fault detected")),
-            [this] { emit setProgressBar(0); });
+            cFwUpdater::RetryText(cFwUpdater::tr("Update failed, unknown fault detected")), [this] {
+                emit setProgressBar(0);
+                emit UpdateFailed();
+            });
 }
 
 void cBootloader::UsbRead()
@@ -387,6 +389,7 @@ void cBootloader::Sync()
                         [this, errors] {
                             qCritical("UsbRead->cmdSYNC flash erase/write errors detected: %u", unsigned(errors));
                             emit setProgressBar(0);
+                            emit UpdateFailed();
                         });
             } else {
                 SendCommand(cmdCHECKSUM, 0, 0);
@@ -472,6 +475,7 @@ void cBootloader::ChecksumReply(const uint8_t* payload, int length)
                 emit setProgressBar(0);
                 qCritical("UsbRead->cmdCHECKSUM calculated checksum: 0x%08x, programmed checksum: 0x%08x",
                           unsigned(calculated), unsigned(programmed));
+                emit UpdateFailed();
             });
 }
 

@@ -76,6 +76,8 @@ public:
     void setPollUsbEnabled(bool enabled);
     bool Connected() const { return connected; }
     bool UpdateRunning() const { return updateRunning; }
+    // From StartUpdate until the box that says how the update ended.
+    bool UpdateUnderWay() const { return underWay; }
     ushort PID() const { return productIdProperty; }
     // Stored only: the device is always searched by its own product id.
     void setPID(ushort pid) { productIdProperty = pid; }
@@ -101,6 +103,9 @@ signals:
     void ApplicationInfo(QString Info);
     void UpdateStarted();
     void UpdateFinished();
+    // After the box of an update that failed: nothing of it goes on, though
+    // UpdateRunning stays set until the device is found again.
+    void UpdateFailed();
     // The window shows the box and returns once it is closed.
     void MessageRequested(const FwMessage& message);
 

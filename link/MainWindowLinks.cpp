@@ -104,7 +104,7 @@ bool MainWindow::Gen1BootloaderUpdateRunning() const
 
 bool MainWindow::UpdateRuns() const
 {
-    return FirmwareUpdateRunning() || Gen1BootloaderUpdateRunning();
+    return FirmwareUpdateRunning() || UsbBootGen1->UpdateUnderWay();
 }
 
 // An update over one link must not move to another device, nor lose its
@@ -119,7 +119,7 @@ bool MainWindow::UpdateHoldsItsLink(const LinkStates& links) const
     case ConnectionKind::UsbBootloaderGen2:
         return FirmwareUpdateRunning() && links.usbBootloaderGen2;
     case ConnectionKind::UsbBootloaderGen1:
-        return Gen1BootloaderUpdateRunning() && links.usbBootloaderGen1;
+        return UsbBootGen1->UpdateUnderWay() && links.usbBootloaderGen1;
     default:
         return false;
     }

@@ -33,6 +33,7 @@ private slots:
     void networkFirstUsbDuringTheUpdate();
     void lostLinkEndsTheUpdateBesideAnother_data();
     void lostLinkEndsTheUpdateBesideAnother();
+    void firstGenerationUpdateKeepsItsLink_data();
     void firstGenerationUpdateKeepsItsLink();
 
 private:
@@ -255,8 +256,28 @@ void tst_updatekeepslink::usbFirstNetworkDuringTheUpdate()
 // A first-generation update runs over its own bootloader link, which ranks
 // below every TCP kind: a mkII the search finds on the network meanwhile is
 // connected only once the update has ended.
+void tst_updatekeepslink::firstGenerationUpdateKeepsItsLink_data()
+{
+    QTest::addColumn<int>("fault"); // 0: none, 1: a write error, 2: a checksum that does not match
+    QTest::addColumn<QString>("box");
+    QTest::newRow("success") << 0 << Success;
+    QTest::newRow("write errors")
+        << 1
+        << QStringLiteral("Update failed, flash erase/write error(s) detected. Try again please..\nDo not switch off "
+                          "power during update!");
+    QTest::newRow("checksum fault")
+        << 2
+        << QStringLiteral(
+               "Update failed, checksum fault detected. Try again please..\nDo not switch off power during update");
+}
+
+// Whichever way the update ends, the link held while it ran is decided once
+// its box is closed, and the search button is free again, though after a
+// failure the firmware group waits for the bootloader to be found again.
 void tst_updatekeepslink::firstGenerationUpdateKeepsItsLink()
 {
+    QFETCH(int, fault);
+    QFETCH(QString, box);
     NetWindow net;
     net.Open();
     ScriptedDialogs dialogs;
@@ -272,6 +293,8 @@ void tst_updatekeepslink::firstGenerationUpdateKeepsItsLink()
     code.replace(0x4000, 0xC000, QByteArray(0xC000, char(0xFF)));
     QVERIFY(FirmwareFixture::SaveHex(gen1Hex, 0x08000000, code));
     Gen1Device device;
+    device.bootloader.faults.writeErrorsAt = fault == 1 ? 0 : -1;
+    device.bootloader.faults.checksumMismatch = fault == 2;
     device.Plug();
     KV_TRY_COMPARE_WITH_TIMEOUT(net.ConnectText(), QStringLiteral("Kavrin: connected [USB - Application]"), Patience);
     KV_TRY_VERIFY_WITH_TIMEOUT(net.probe->ParamValid() && net.probe->InfoValid(), Patience);
@@ -285,12 +308,15 @@ void tst_updatekeepslink::firstGenerationUpdateKeepsItsLink()
     QVERIFY(net.probe->UsbBootGen1()->UpdateRunning());
 
     KV_TRY_VERIFY_WITH_TIMEOUT(!dialogs.Boxes().isEmpty(), Patience * 3);
-    QCOMPARE(dialogs.Boxes().first().text, Success);
+    QCOMPARE(dialogs.Boxes().first().text, box);
     QCOMPARE(textAtBox, QStringLiteral("Kavrin: connected [USB - Bootloader]"));
     QVERIFY(!tcpAtBox);
-    QCOMPARE(device.bootloader.Flash(), net.probe->UsbBootGen1()->Image().ReadSegment().data);
+    if (fault == 0)
+        QCOMPARE(device.bootloader.Flash(), net.probe->UsbBootGen1()->Image().ReadSegment().data);
     // Once it has ended, the device found meanwhile is connected.
     QVERIFY2(net.Settled(mkII), qPrintable(net.ConnectText()));
+    QVERIFY(net.run->Find<QPushButton>("pushButtonSearchDevice")->isEnabled());
+    QCOMPARE(dialogs.Boxes().size(), 1);
 }
 
 // The other order: the network found first, the cable plugged in during the
