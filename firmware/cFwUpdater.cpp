@@ -419,6 +419,9 @@ FwReplyAction cFwUpdater::TakeChecksum(const uint8_t* data, uint size)
     CountError();
     FinishUpdate();
     action.boxShown = true;
+    // Not a slip: the checksum fault's box keeps its title untranslated in
+    // every language, as the first generation's does, while its sentences
+    // are translated; the other boxes of the update translate their titles.
     action.box = FwMessage{FwMessage::Icon::Critical, QStringLiteral("Update finised"),
                            RetryText(tr("Update failed, checksum fault detected"))};
     return action;

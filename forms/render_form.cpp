@@ -57,6 +57,32 @@ void hideAsAtStart(Ui_MainWindow& ui)
     ui.labelResultText->hide();
 }
 
+// Every page beside its menu, enabled and disabled, into out; false (with
+// the reason on standard error) when a file cannot be written.
+bool RenderShots(QApplication& app, QMainWindow& window, Ui_MainWindow& ui, const QDir& out)
+{
+    for (const Shot& shot : shots) {
+        ui.stackedWidgetMenu->setCurrentIndex(shot.menuPage);
+        ui.stackedWidgetControls->setCurrentIndex(shot.controlPage);
+        if (shot.radio)
+            (ui.*shot.radio)->setChecked(true);
+        for (const bool enabled : {true, false}) {
+            ui.labelConnectState->setEnabled(enabled);
+            ui.stackedWidgetControls->currentWidget()->setEnabled(enabled);
+            app.processEvents();
+            const QString name =
+                QStringLiteral("%1-%2.png")
+                    .arg(QLatin1String(shot.file), enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
+            if (!window.grab().save(out.filePath(name), "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
+                return false;
+            }
+        }
+        ui.stackedWidgetControls->currentWidget()->setEnabled(true);
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -99,25 +125,5 @@ int main(int argc, char** argv)
         hideAsAtStart(ui);
     window.resize(1920, 1080);
     window.show();
-
-    for (const Shot& shot : shots) {
-        ui.stackedWidgetMenu->setCurrentIndex(shot.menuPage);
-        ui.stackedWidgetControls->setCurrentIndex(shot.controlPage);
-        if (shot.radio)
-            (ui.*shot.radio)->setChecked(true);
-        for (const bool enabled : {true, false}) {
-            ui.labelConnectState->setEnabled(enabled);
-            ui.stackedWidgetControls->currentWidget()->setEnabled(enabled);
-            app.processEvents();
-            const QString name =
-                QStringLiteral("%1-%2.png")
-                    .arg(QLatin1String(shot.file), enabled ? QStringLiteral("enabled") : QStringLiteral("disabled"));
-            if (!window.grab().save(out.filePath(name), "PNG")) {
-                std::fprintf(stderr, "cannot write %s\n", qPrintable(out.filePath(name)));
-                return 1;
-            }
-        }
-        ui.stackedWidgetControls->currentWidget()->setEnabled(true);
-    }
-    return 0;
+    return RenderShots(app, window, ui, out) ? 0 : 1;
 }

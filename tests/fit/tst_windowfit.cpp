@@ -36,7 +36,7 @@ enum class Device { None, Gen1, Gen2 };
 // title bar have taken their share.
 const QSize SmallScreen(1366 - 16, 768 - 80);
 // The form's own size, and a common large screen.
-const QSize PartSize(1420, 1072);
+const QSize FormSize(1420, 1072);
 const QSize LargeScreen(1920, 1040);
 
 // A band slider shorter than this cannot be set to one step with the mouse.
@@ -203,7 +203,7 @@ void tst_windowfit::everyPageFits()
     auto* controls = run.Find<QStackedWidget>("stackedWidgetControls");
     auto* menu = run.Find<QStackedWidget>("stackedWidgetMenu");
     auto* lamp = run.Find<QLabel>("labelConnectState");
-    for (const QSize& size : {SmallScreen, PartSize, LargeScreen}) {
+    for (const QSize& size : {SmallScreen, FormSize, LargeScreen}) {
         window->resize(size);
         const QString at = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
         // The debug page is never shown.
@@ -258,7 +258,7 @@ void tst_windowfit::livePageSeenWholeAtEverySize_data()
     QTest::addColumn<bool>("asBuilt");
     QTest::newRow("1366x768 screen") << Screens[0] << false;
     QTest::newRow("1600x900 screen") << Screens[1] << false;
-    QTest::newRow("the form's own size") << PartSize << true;
+    QTest::newRow("the form's own size") << FormSize << true;
     QTest::newRow("1920x1080 screen") << Screens[2] << true;
 }
 

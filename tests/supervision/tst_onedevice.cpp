@@ -1,11 +1,13 @@
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSpinBox>
 #include <QtTest>
 
 #include "firmware/FirmwareInfoBlock.h"
 #include "tests/support/EditBench.h"
 #include "tests/support/EventWait.h"
 #include "tests/support/LiveLevels.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/NetWindow.h"
 #include "tests/support/SimUsbDevice.h"
 
@@ -67,6 +69,7 @@ private slots:
     void bothGenerationsOnUsb();
     void mkIIOnTcpBesideUsb_data();
     void mkIIOnTcpBesideUsb();
+    void recordOfTheDeviceLeftIsNotTaken();
 };
 
 void tst_onedevice::bothGenerationsOnUsb_data()
@@ -166,6 +169,41 @@ void tst_onedevice::mkIIOnTcpBesideUsb()
     QCOMPARE(net.ConnectText(), NetWindow::ApplicationText(device));
     QCOMPARE(Text(run, "lineEditSerialNumber"), QString::fromLatin1(device.Id().serial));
     QCOMPARE(Text(run, "lineEditAppValue"), FirmwareText(device.Application()->applicationInfo));
+}
+
+// The mkII's parameter record is on its way when a first generation is
+// plugged in beside it and the window switches to that one; when the record
+// comes, just after the switch, it is not taken: the records and controls
+// are the first generation's.
+void tst_onedevice::recordOfTheDeviceLeftIsNotTaken()
+{
+    LogCapture log;
+    WindowFixture run;
+    MainWindowProbe probe(*run.window);
+    SimUsbDevice<Gen1ApplicationModel> gen1(false);
+    SimUsbDevice<Gen2ApplicationModel> gen2(false);
+    gen2.model.parameters.sanctionDelay = 33 * 16;
+    SimFault late;
+    late.delayMs = 6000; // well past the first generation's rescan and connect
+    late.times = 1;
+    gen2.model.SetFault(CmdGetParameters, late);
+    auto* text = run.Find<QLabel>("labelConnectText");
+
+    gen2.frontEnd.Plug();
+    KV_TRY_VERIFY_WITH_TIMEOUT(gen2.model.ReceivedCount(CmdGetParameters) > 0, 15000);
+    QCOMPARE(text->text(), Gen2Text);
+    gen1.frontEnd.Plug();
+    KV_TRY_COMPARE_WITH_TIMEOUT(text->text(), Gen1Text, 15000);
+    const QString recordNotTaken =
+        QStringLiteral("ProcessMsg-> cmd 20 from a link other than the connected device's, not taken");
+    QCOMPARE(log.Count(recordNotTaken), 0);
+
+    KV_TRY_COMPARE_WITH_TIMEOUT(log.Count(recordNotTaken), 1, 15000);
+    KV_TRY_VERIFY_WITH_TIMEOUT(probe.ParamValid(), 15000);
+    QCOMPARE(RecordBytes(probe.Param()), RecordBytes(gen1.model.parameters));
+    QCOMPARE(RecordBytes(probe.ParamShadow()), RecordBytes(gen1.model.parameters));
+    QCOMPARE(run.Find<QSpinBox>("spinBoxSanctionDelay")->value(), 10);
+    QCOMPARE(text->text(), Gen1Text);
 }
 
 QTEST_MAIN(tst_onedevice)
