@@ -40,6 +40,7 @@ class UdpBroadcast;
 class cTcpLineEdit;
 struct FwMessage;
 struct FwReplyAction;
+struct ParameterView;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -319,6 +320,13 @@ private:
     void ShowLeqUnits();
     // Records and identity into both copies and the controls (link/MainWindowRefresh.cpp).
     void RefreshParameters(const uint8_t* data, uint size);
+    // The parameter record's controls by group, in the order a refresh sets them.
+    void RefreshDisplayRows(const ParameterView& v);
+    void RefreshThresholdRows(const ParameterView& v);
+    void RefreshVuRow(const ParameterView& v);
+    void RefreshSanction(const ParameterView& v);
+    void RefreshMicrophoneAndIllumination(const ParameterView& v);
+    void RefreshEqualiser(const ParameterView& v);
     void RefreshInformation(const uint8_t* data, uint size);
     void RefreshNetwork(const uint8_t* data, uint size);
     void RefreshNetworkGen2(const uint8_t* data, uint size);
