@@ -311,7 +311,14 @@ private:
     // to was dropped with an edit the device has not confirmed
     // (link/MainWindowLinkLoss.cpp).
     void SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links);
-    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
+    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp):
+    // the handler of each group of commands (null: the reply only goes to the
+    // log), and the groups that have no handler elsewhere.
+    using ReplyHandler = void (MainWindow::*)(uint cmd, const uint8_t* data, uint size);
+    static ReplyHandler ReplyHandlerOf(uint cmd);
+    void ProcessRecordReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLedTestReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLiveReply(uint cmd, const uint8_t* data, uint size);
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
     void ProcessFirmwareInfo(uint cmd, const uint8_t* data, uint size);
