@@ -40,6 +40,7 @@ class UdpBroadcast;
 class cTcpLineEdit;
 struct FwMessage;
 struct FwReplyAction;
+struct ParameterView;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -310,7 +311,14 @@ private:
     // to was dropped with an edit the device has not confirmed
     // (link/MainWindowLinkLoss.cpp).
     void SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links);
-    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp).
+    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp):
+    // the handler of each group of commands (null: the reply only goes to the
+    // log), and the groups that have no handler elsewhere.
+    using ReplyHandler = void (MainWindow::*)(uint cmd, const uint8_t* data, uint size);
+    static ReplyHandler ReplyHandlerOf(uint cmd);
+    void ProcessRecordReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLedTestReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLiveReply(uint cmd, const uint8_t* data, uint size);
     void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
     void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
     void ProcessFirmwareInfo(uint cmd, const uint8_t* data, uint size);
@@ -319,6 +327,13 @@ private:
     void ShowLeqUnits();
     // Records and identity into both copies and the controls (link/MainWindowRefresh.cpp).
     void RefreshParameters(const uint8_t* data, uint size);
+    // The parameter record's controls by group, in the order a refresh sets them.
+    void RefreshDisplayRows(const ParameterView& v);
+    void RefreshThresholdRows(const ParameterView& v);
+    void RefreshVuRow(const ParameterView& v);
+    void RefreshSanction(const ParameterView& v);
+    void RefreshMicrophoneAndIllumination(const ParameterView& v);
+    void RefreshEqualiser(const ParameterView& v);
     void RefreshInformation(const uint8_t* data, uint size);
     void RefreshNetwork(const uint8_t* data, uint size);
     void RefreshNetworkGen2(const uint8_t* data, uint size);

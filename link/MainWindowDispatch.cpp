@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include <QStringList>
 #include <QtDebug>
@@ -22,7 +24,7 @@ void Log(const QStringList& lines)
 } // namespace
 
 // Every message from every link comes in here. data belongs to the link and
-// is valid only during this call; every branch reads it within size only.
+// is valid only during this call; every handler reads it within size only.
 void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
 {
     // Only the device the window names is heard: a second one plugged in
@@ -34,11 +36,52 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     // The links deliver byte codes only.
     const auto code = uint8_t(cmd);
     unconfirmedEdits.Answered(code);
+    if (const ReplyHandler handler = ReplyHandlerOf(cmd)) {
+        (this->*handler)(cmd, data, size);
+        return;
+    }
+    // Replies that only go to the log (the answer to a set command among
+    // them: the re-read that follows shows the device's values), and codes
+    // the tool does not know.
+    Log(ReplyLog::Lines(code, data, size));
+}
+
+// One row per group of commands; a code in no row only goes to the log.
+MainWindow::ReplyHandler MainWindow::ReplyHandlerOf(uint cmd)
+{
+    struct Group {
+        std::initializer_list<uint> codes;
+        ReplyHandler handler;
+    };
+    static const Group groups[] = {
+        {{CmdCalibratePreAmp, CmdCalibrateMicSens}, &MainWindow::ProcessCalibrationResult},
+        {{CmdGetParameters, CmdGetInformation, CmdGetTimeDate, CmdGetSerialNumberKv, CmdGetMacAddress,
+          CmdGetMicSerialNumber, CmdGetEthParameters},
+         &MainWindow::ProcessRecordReply},
+        {{CmdFactoryParameters, CmdFactoryInformation, CmdFactoryEthParameters}, &MainWindow::ProcessRestoreReply},
+        {{CmdLedTest}, &MainWindow::ProcessLedTestReply},
+        {{CmdGetLiveValues, CmdEnableLiveMode, CmdDisableLiveMode}, &MainWindow::ProcessLiveReply},
+        {{CmdGraphLegend, CmdGraphSamples, CmdGraphSamplesEnd, CmdGetSampleFile, CmdGetSampleToDay, CmdGetSampleDay,
+          CmdGetSampleDayList},
+         &MainWindow::ProcessLoggedDayReply},
+        {{CmdResetSampleCntr, CmdDeleteAllSamples}, &MainWindow::ProcessDeleteReply},
+        {{cmdFwGetBLDaddr, cmdINFO_IMG1, cmdINFO_IMG2, cmdFwCheckSum, cmdFwProgramStmFlash, cmdFwDataPacket0,
+          cmdFwDataPacket1, cmdFwDataPacket2, cmdFwDataPacket3, cmdFwDataPacket4, cmdFwDataPacket5, cmdFwDataPacket6,
+          cmdFwDataPacket7, cmdFwDataPacket8},
+         &MainWindow::ProcessUpdateReply},
+        {{cmdINFO_BOOT, cmdINFO_APP}, &MainWindow::ProcessFirmwareInfo},
+    };
+    for (const Group& group : groups)
+        if (std::find(group.codes.begin(), group.codes.end(), cmd) != group.codes.end())
+            return group.handler;
+    return nullptr;
+}
+
+// The records and the device's identity, into both copies and the controls
+// (link/MainWindowRefresh.cpp).
+void MainWindow::ProcessRecordReply(uint cmd, const uint8_t* data, uint size)
+{
     switch (cmd) {
-    case CmdCalibratePreAmp:
-    case CmdCalibrateMicSens:
-        ProcessCalibrationResult(cmd, data, size);
-        break;
     case CmdGetParameters:
         RefreshParameters(data, size);
         break;
@@ -60,13 +103,18 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
     case CmdGetEthParameters:
         RefreshNetwork(data, size);
         break;
-    case CmdFactoryParameters:
-    case CmdFactoryInformation:
-    case CmdFactoryEthParameters:
-        ProcessRestoreReply(cmd, data, size);
-        break;
-    case CmdLedTest:
-        break;
+    }
+}
+
+// The LED test runs on the displays themselves: its answer leaves no trace,
+// not even in the log.
+void MainWindow::ProcessLedTestReply(uint, const uint8_t*, uint)
+{
+}
+
+void MainWindow::ProcessLiveReply(uint cmd, const uint8_t* data, uint size)
+{
+    switch (cmd) {
     case CmdGetLiveValues:
         ProcessLiveValues(data, size);
         break;
@@ -75,45 +123,6 @@ void MainWindow::ProcessMsg(uint cmd, uint8_t* data, uint size)
         break;
     case CmdDisableLiveMode:
         qDebug("ProcessMsg-> CmdDisableLiveMode: LivedMode disabled");
-        break;
-    case CmdGraphLegend:
-    case CmdGraphSamples:
-    case CmdGraphSamplesEnd:
-    case CmdGetSampleFile:
-    case CmdGetSampleToDay:
-    case CmdGetSampleDay:
-    case CmdGetSampleDayList:
-        ProcessLoggedDayReply(cmd, data, size);
-        break;
-    case CmdResetSampleCntr:
-    case CmdDeleteAllSamples:
-        ProcessDeleteReply(cmd, data, size);
-        break;
-    case cmdFwGetBLDaddr:
-    case cmdINFO_IMG1:
-    case cmdINFO_IMG2:
-    case cmdFwCheckSum:
-    case cmdFwProgramStmFlash:
-    case cmdFwDataPacket0:
-    case cmdFwDataPacket1:
-    case cmdFwDataPacket2:
-    case cmdFwDataPacket3:
-    case cmdFwDataPacket4:
-    case cmdFwDataPacket5:
-    case cmdFwDataPacket6:
-    case cmdFwDataPacket7:
-    case cmdFwDataPacket8:
-        ProcessUpdateReply(cmd, data, size);
-        break;
-    case cmdINFO_BOOT:
-    case cmdINFO_APP:
-        ProcessFirmwareInfo(cmd, data, size);
-        break;
-    default:
-        // Replies that only go to the log (the answer to a set command among
-        // them: the re-read that follows shows the device's values), and
-        // codes the tool does not know.
-        Log(ReplyLog::Lines(code, data, size));
         break;
     }
 }

@@ -46,6 +46,24 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
     CopyRecord(KvparamShadow, data, size);
     const ParameterView v = MakeParameterView(KvparamShadow);
 
+    RefreshDisplayRows(v);
+    RefreshThresholdRows(v);
+    RefreshVuRow(v);
+    const int slot = ui->comboBoxSelectTimeSlot->currentIndex();
+    on_comboBoxSelectTimeSlot_currentIndexChanged(slot < 0 || slot > 2 ? 2 : slot);
+    RefreshSanction(v);
+    RefreshMicrophoneAndIllumination(v);
+    ui->comboBoxDST->setCurrentIndex(v.daylightIndex);
+    RefreshEqualiser(v);
+
+    ParamValid = true;
+    parameterRecordReceived = true;
+    OfferBackup();
+}
+
+// Each display's filter and response, and its Leq period in the response's unit.
+void MainWindow::RefreshDisplayRows(const ParameterView& v)
+{
     QComboBox* const filters[3] = {ui->comboFilter_1, ui->comboFilter_2, ui->comboFilter_3};
     for (int k = 0; k < 3; ++k)
         filters[k]->setCurrentIndex(v.filterIndex[k]);
@@ -76,7 +94,11 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
         row.spin->setSuffix(unit);
         row.slider->setEnabled(leq.enabled);
     }
+}
 
+// The thresholds of the three displays, then those of the VU bar.
+void MainWindow::RefreshThresholdRows(const ParameterView& v)
+{
     ThresholdSlider* const yeRd[4] = {ui->horizontalSliderYeRd_1, ui->horizontalSliderYeRd_2,
                                       ui->horizontalSliderYeRd_3, ui->horizontalSliderYeRd_4};
     ThresholdSlider* const grYe[4] = {ui->horizontalSliderGrYe_1, ui->horizontalSliderGrYe_2,
@@ -86,20 +108,27 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
         yeRd[row]->setValueAndLimit(t.yeRd, t.yeRdLimit);
         grYe[row]->setValueAndLimit(t.grYe, t.grYeLimit);
     }
+}
 
+void MainWindow::RefreshVuRow(const ParameterView& v)
+{
     ui->checkBoxVuMeterLinked->setChecked(v.vuLinked);
     ui->horizontalSliderGrYe_4->setEnabled(v.vuThresholdsEnabled);
     ui->spinBoxGrYe_4->setEnabled(v.vuThresholdsEnabled);
     ui->horizontalSliderYeRd_4->setEnabled(v.vuThresholdsEnabled);
     ui->spinBoxYeRd_4->setEnabled(v.vuThresholdsEnabled);
+}
 
-    const int slot = ui->comboBoxSelectTimeSlot->currentIndex();
-    on_comboBoxSelectTimeSlot_currentIndexChanged(slot < 0 || slot > 2 ? 2 : slot);
-
+void MainWindow::RefreshSanction(const ParameterView& v)
+{
     ui->spinBoxSanctionTime->setValue(v.sanctionTime);
     ui->spinBoxSanctionDelay->setValue(v.sanctionDelay);
     ui->comboBoxSanction->setCurrentIndex(v.sanctionIndex);
+}
 
+// The microphone's correction, then the illumination group with its theatre mode.
+void MainWindow::RefreshMicrophoneAndIllumination(const ParameterView& v)
+{
     ui->spinBoxMicrophoneCorrection->setValue(v.microphone);
     ui->horizontalSliderMicrophoneCorrection->setValue(v.microphone);
 
@@ -109,14 +138,12 @@ void MainWindow::RefreshParameters(const uint8_t* data, uint size)
     ui->checkBoxAutoAmbientLight->setChecked(v.automaticIllumination);
 
     ui->comboBoxTheaterMode->setCurrentIndex(v.theatreIndex);
-    ui->comboBoxDST->setCurrentIndex(v.daylightIndex);
+}
 
+void MainWindow::RefreshEqualiser(const ParameterView& v)
+{
     for (size_t band = 0; band < EqSliders.size(); ++band)
         EqSliders[band]->setValue(v.eq[band]);
-
-    ParamValid = true;
-    parameterRecordReceived = true;
-    OfferBackup();
 }
 
 void MainWindow::RefreshInformation(const uint8_t* data, uint size)
