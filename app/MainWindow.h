@@ -297,7 +297,10 @@ private:
     void ShowFwMessage(const FwMessage& message);
     void NoFirmwareFileWarning();
 
-    // Supervision and write-back (link/MainWindowConnection.cpp).
+    // Supervision and write-back (link/MainWindowConnection.cpp): a decided
+    // kind is shown, then started.
+    void ShowConnectionKind(ConnectionKind kind);
+    void StartConnectionKind(ConnectionKind kind);
     void QueueConnectSequence(ConnectionKind kind);
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
