@@ -50,38 +50,38 @@ enum class Refusal {
     NetconfCrc,
 };
 
-// What the log and the user are told of each refusal: a warning line, which
-// for a cut-off file ends in the number of bytes read and for a CRC fault in
-// the CRC byte as filed, and the text shown to the user, which the catalogues
-// hold among the main window's texts.
+// What a refusal's warning line ends in: nothing, the number of bytes read
+// (a cut-off file) or the CRC byte as filed (a CRC fault).
 enum class RefusalDetail { None, FileSize, FiledCrc };
 
+// Each refusal's warning line and the text the user is shown; the catalogues
+// hold the texts among the main window's.
 struct RefusalRow {
     Refusal refusal;
     const char* warning;
-    RefusalDetail detail;
     const char* text;
+    RefusalDetail detail = RefusalDetail::None;
 };
 
 inline constexpr RefusalRow RefusalRows[] = {
-    {Refusal::NoMagic, "Magic number invalid", RefusalDetail::None,
+    {Refusal::NoMagic, "Magic number invalid",
      QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, no magic number detected")},
-    {Refusal::NewerFormat, "Data is from a newer version", RefusalDetail::None,
+    {Refusal::NewerFormat, "Data is from a newer version",
      QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, file has newer structure version")},
-    {Refusal::ParamVersion, "Wrong typeParamData version", RefusalDetail::None,
+    {Refusal::ParamVersion, "Wrong typeParamData version",
      QT_TRANSLATE_NOOP("MainWindow", "Settings not restored due to invalid structure version")},
-    {Refusal::TooShort, "File too short: ", RefusalDetail::FileSize,
-     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, file is too short")},
-    {Refusal::ParamCrc, "CRC error in parameter structure detected, crc file: ", RefusalDetail::FiledCrc,
-     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored due to crc fault")},
-    {Refusal::InfoVersion, "Wrong typeInfoData version", RefusalDetail::None,
+    {Refusal::TooShort, "File too short: ", QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, file is too short"),
+     RefusalDetail::FileSize},
+    {Refusal::ParamCrc, "CRC error in parameter structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored due to crc fault"), RefusalDetail::FiledCrc},
+    {Refusal::InfoVersion, "Wrong typeInfoData version",
      QT_TRANSLATE_NOOP("MainWindow", "Information not restored due to invalid structure version")},
-    {Refusal::InfoCrc, "CRC error in info structure detected, crc file: ", RefusalDetail::FiledCrc,
-     QT_TRANSLATE_NOOP("MainWindow", "Information not restored due to crc fault")},
-    {Refusal::NetconfVersion, "Wrong typeNetconfData version", RefusalDetail::None,
+    {Refusal::InfoCrc, "CRC error in info structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Information not restored due to crc fault"), RefusalDetail::FiledCrc},
+    {Refusal::NetconfVersion, "Wrong typeNetconfData version",
      QT_TRANSLATE_NOOP("MainWindow", "Network configuration not restored due to invalid structure version")},
-    {Refusal::NetconfCrc, "CRC error in network configuration structure detected, crc file: ", RefusalDetail::FiledCrc,
-     QT_TRANSLATE_NOOP("MainWindow", "Network configuration not restored due to crc fault")},
+    {Refusal::NetconfCrc, "CRC error in network configuration structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Network configuration not restored due to crc fault"), RefusalDetail::FiledCrc},
 };
 
 // One record's CRC-8 over every byte but its last, and that last byte as filed.

@@ -36,6 +36,18 @@ uint8_t At(const QByteArray& bytes, int offset)
     return uint8_t(bytes[offset]);
 }
 
+// The file of the three pattern records with the byte at offset set to value
+// (-1: flipped).
+QByteArray PatternFileWith(int offset, int value)
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+    QByteArray file = SettingsFile::Write(param, info, netconf);
+    file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
+    return file;
+}
+
 } // namespace
 
 // The settings file byte for byte. The CRC-8 values below were worked out
@@ -187,13 +199,8 @@ void tst_settingsfile::deviceWithoutNetworkReadsNoNetworkRecord()
     QFETCH(int, value);
     QFETCH(int, refusal);
     QFETCH(int, accepted);
-    auto param = FromPattern<typeParamData>(0x11);
-    auto info = FromPattern<typeInfoData>(0x22);
-    auto netconf = FromPattern<typeNetconfData>(0x33);
-    QByteArray file = SettingsFile::Write(param, info, netconf);
-    file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
 
-    const SettingsFile::Contents read = SettingsFile::Read(file, false);
+    const SettingsFile::Contents read = SettingsFile::Read(PatternFileWith(offset, value), false);
 
     QCOMPARE(int(read.refusal), refusal);
     QCOMPARE(read.accepted, accepted);
@@ -267,14 +274,7 @@ void tst_settingsfile::refusalReport()
     QFETCH(int, refusal);
     QFETCH(QString, warning);
     QFETCH(QString, text);
-    auto param = FromPattern<typeParamData>(0x11);
-    auto info = FromPattern<typeInfoData>(0x22);
-    auto netconf = FromPattern<typeNetconfData>(0x33);
-    QByteArray file = SettingsFile::Write(param, info, netconf);
-    if (offset < 0)
-        file.truncate(600);
-    else
-        file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
+    const QByteArray file = offset < 0 ? PatternFileWith(0, 0x55).left(600) : PatternFileWith(offset, value);
 
     const SettingsFile::Contents read = SettingsFile::Read(file);
     const SettingsFile::RefusalReport report = SettingsFile::ReportRefusal(read, int(file.size()));
