@@ -41,6 +41,9 @@ class cTcpLineEdit;
 struct FwMessage;
 struct FwReplyAction;
 struct ParameterView;
+namespace SettingsFile {
+struct Contents;
+}
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
@@ -295,12 +298,17 @@ private:
     void ShowFwMessage(const FwMessage& message);
     void NoFirmwareFileWarning();
 
-    // Supervision and write-back (link/MainWindowConnection.cpp).
+    // Supervision and write-back (link/MainWindowConnection.cpp): a decided
+    // kind is shown, then started.
+    void ShowConnectionKind(ConnectionKind kind);
+    void StartConnectionKind(ConnectionKind kind);
     void QueueConnectSequence(ConnectionKind kind);
     void ShowLivePageAndEnableControls();
     void ResetNetworkFields();
-    // The backup button of the settings group (link/MainWindowSettings.cpp).
+    // The backup button of the settings group, and one record a load takes
+    // from its file (link/MainWindowSettings.cpp).
     void OfferBackup();
+    void TakeFileRecord(int record, const SettingsFile::Contents& contents, const QString& fileName);
     void WriteBack(bool networkOnEveryLink);
     // A message with this command is queued or in flight on the link the
     // routing picks.

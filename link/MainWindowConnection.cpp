@@ -60,6 +60,18 @@ void MainWindow::ConnectionChange()
     shownKind = kind;
     SayEditLostWithLink(before, kind, links);
     EndUpdateOnLinkChange();
+    ShowConnectionKind(kind);
+    StartConnectionKind(kind);
+    // Also where an update ended without saying so (its link gone).
+    if (searchHeld)
+        DecideAfterUpdate();
+}
+
+// What the window shows of the kind: its connection text and lamp, the
+// groups it enables and a bootloader's name in the serial-number field, all
+// before the kind's sequence is queued.
+void MainWindow::ShowConnectionKind(ConnectionKind kind)
+{
     if (IsTcpKind(kind)) {
         // The device list the user picked from has done its work.
         DeviceSearch->hide();
@@ -70,11 +82,10 @@ void MainWindow::ConnectionChange()
 
     switch (kind) {
     case ConnectionKind::TcpApplication:
+    case ConnectionKind::TcpModeUnknown:
+        break;
     case ConnectionKind::UsbApplicationGen2:
-        if (kind == ConnectionKind::UsbApplicationGen2)
-            ui->groupBoxNetwork->setEnabled(true);
-        QueueConnectSequence(kind);
-        ShowLivePageAndEnableControls();
+        ui->groupBoxNetwork->setEnabled(true);
         break;
     case ConnectionKind::TcpBootloader:
     case ConnectionKind::UsbBootloaderGen2:
@@ -83,12 +94,6 @@ void MainWindow::ConnectionChange()
         ControlsSetDisabled(true);
         ui->groupBoxFirmware->setEnabled(true);
         ui->lineEditSerialNumber->setText(tr("Bootloader"));
-        QueueConnectSequence(kind);
-        StartPreparedUpdate();
-        break;
-    case ConnectionKind::TcpModeUnknown:
-        // The mode probe: the serial-number reply tells application from bootloader.
-        QueueConnectSequence(kind);
         break;
     case ConnectionKind::UsbBootloaderGen1:
         ui->lineEditSerialNumber->setText(tr("Bootloader"));
@@ -98,23 +103,48 @@ void MainWindow::ConnectionChange()
         if (!Gen1BootloaderUpdateRunning())
             ui->groupBoxFirmware->setEnabled(true);
         break;
-    case ConnectionKind::UsbApplicationGen1: {
+    case ConnectionKind::UsbApplicationGen1:
         ui->groupBoxNetwork->setEnabled(false);
-        QueueConnectSequence(kind);
-        const QSignalBlocker quiet(ui->dateEditSampleDate);
-        ui->dateEditSampleDate->setDate(QDate::currentDate());
-        ShowLivePageAndEnableControls();
         break;
-    }
     case ConnectionKind::None:
         ui->groupBoxNetwork->setEnabled(false);
         ResetNetworkFields();
         ControlsSetDisabled(true);
         break;
     }
-    // Also where an update ended without saying so (its link gone).
-    if (searchHeld)
-        DecideAfterUpdate();
+}
+
+// The kind's connect sequence, then what waits for it: an application's live
+// page, a bootloader's prepared update. The first generation's bootloader
+// speaks a protocol of its own and gets no sequence.
+void MainWindow::StartConnectionKind(ConnectionKind kind)
+{
+    switch (kind) {
+    case ConnectionKind::TcpApplication:
+    case ConnectionKind::UsbApplicationGen2:
+        QueueConnectSequence(kind);
+        ShowLivePageAndEnableControls();
+        break;
+    case ConnectionKind::TcpBootloader:
+    case ConnectionKind::UsbBootloaderGen2:
+        QueueConnectSequence(kind);
+        StartPreparedUpdate();
+        break;
+    case ConnectionKind::TcpModeUnknown:
+        // The mode probe: the serial-number reply tells application from bootloader.
+        QueueConnectSequence(kind);
+        break;
+    case ConnectionKind::UsbApplicationGen1: {
+        QueueConnectSequence(kind);
+        const QSignalBlocker quiet(ui->dateEditSampleDate);
+        ui->dateEditSampleDate->setDate(QDate::currentDate());
+        ShowLivePageAndEnableControls();
+        break;
+    }
+    case ConnectionKind::UsbBootloaderGen1:
+    case ConnectionKind::None:
+        break;
+    }
 }
 
 void MainWindow::QueueConnectSequence(ConnectionKind kind)

@@ -64,6 +64,8 @@ void MainWindow::on_pushButtonSaveSettings_clicked()
     }
 }
 
+// The records that passed are taken, in file order, each after its CRC line;
+// then a refusal says where the load stopped.
 void MainWindow::on_pushButtonLoadSettings_clicked()
 {
     const QString fileName = Dialogs().OpenFileName(this, tr("Open settings file"), QLatin1String(NamePattern),
@@ -83,81 +85,46 @@ void MainWindow::on_pushButtonLoadSettings_clicked()
     const bool deviceHasNetwork = !FirstGenerationLink();
     const SettingsFile::Contents contents = SettingsFile::Read(bytes, deviceHasNetwork);
 
-    const QString fromFile = QStringLiteral(": ") + fileName;
     for (int record = 0; record < int(contents.crcs.size()); ++record) {
         qDebug("on_pushButtonLoadSettings_clicked->  crc: 0x%02hx", unsigned(contents.crcs[size_t(record)].computed));
-        if (record >= contents.accepted)
-            break;
-        switch (record) {
-        case 0:
-            Kvparam = contents.param;
-            qDebug("on_pushButtonLoadSettings_clicked -> parameter structure succesfull restored");
-            break;
-        case 1:
-            Kvinfo = contents.info;
-            qDebug("on_pushButtonLoadSettings_clicked -> info structure succesfull restored");
-            ShowDebugInformation(tr("Information succesfull restored from file") + fromFile);
-            break;
-        default:
-            Netconf = SettingsFile::NetworkOntoDevice(contents.netconf, Netconf);
-            qDebug("on_pushButtonLoadSettings_clicked -> network configuration structure succesfull restored");
-            ShowDebugInformation(tr("Network configuration succesfull restored from file") + fromFile);
-            break;
-        }
+        if (record < contents.accepted)
+            TakeFileRecord(record, contents, fileName);
     }
-
-    const unsigned filedCrc = contents.crcs.empty() ? 0u : unsigned(contents.crcs.back().filed);
-    QString refused;
-    switch (contents.refusal) {
-    case SettingsFile::Refusal::None:
+    if (contents.refusal == SettingsFile::Refusal::None) {
         // Without a network record to take, the information text is the last one shown.
         if (contents.accepted == 2)
             qDebug(deviceHasNetwork ? "on_pushButtonLoadSettings_clicked-> file holds no network configuration"
                                     : "on_pushButtonLoadSettings_clicked-> network configuration not read, the "
                                       "device has none");
         return;
-    case SettingsFile::Refusal::NoMagic:
-        qWarning("on_pushButtonLoadSettings_clicked-> Magic number invalid");
-        refused = tr("Settings not restored, no magic number detected");
+    }
+    const SettingsFile::RefusalReport refused = SettingsFile::ReportRefusal(contents, int(bytes.size()));
+    qWarning("on_pushButtonLoadSettings_clicked-> %s", qUtf8Printable(refused.warning));
+    ShowDebugInformation(refused.text + QStringLiteral("."));
+}
+
+// Record 0 is the parameter record, 1 the information record, 2 the network
+// record. The parameter record shows no text of its own: the information
+// record's text or a refusal always follows it in the one result line.
+void MainWindow::TakeFileRecord(int record, const SettingsFile::Contents& contents, const QString& fileName)
+{
+    const QString fromFile = QStringLiteral(": ") + fileName;
+    switch (record) {
+    case 0:
+        Kvparam = contents.param;
+        qDebug("on_pushButtonLoadSettings_clicked -> parameter structure succesfull restored");
         break;
-    case SettingsFile::Refusal::NewerFormat:
-        qWarning("on_pushButtonLoadSettings_clicked-> Data is from a newer version");
-        refused = tr("Settings not restored, file has newer structure version");
+    case 1:
+        Kvinfo = contents.info;
+        qDebug("on_pushButtonLoadSettings_clicked -> info structure succesfull restored");
+        ShowDebugInformation(tr("Information succesfull restored from file") + fromFile);
         break;
-    case SettingsFile::Refusal::ParamVersion:
-        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeParamData version");
-        refused = tr("Settings not restored due to invalid structure version");
-        break;
-    case SettingsFile::Refusal::TooShort:
-        qWarning("on_pushButtonLoadSettings_clicked-> File too short: %d bytes", int(bytes.size()));
-        refused = tr("Settings not restored, file is too short");
-        break;
-    case SettingsFile::Refusal::ParamCrc:
-        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in parameter structure detected, crc file: 0x%02hx",
-                 filedCrc);
-        refused = tr("Settings not restored due to crc fault");
-        break;
-    case SettingsFile::Refusal::InfoVersion:
-        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeInfoData version");
-        refused = tr("Information not restored due to invalid structure version");
-        break;
-    case SettingsFile::Refusal::InfoCrc:
-        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in info structure detected, crc file: 0x%02hx",
-                 filedCrc);
-        refused = tr("Information not restored due to crc fault");
-        break;
-    case SettingsFile::Refusal::NetconfVersion:
-        qWarning("on_pushButtonLoadSettings_clicked-> Wrong typeNetconfData version");
-        refused = tr("Network configuration not restored due to invalid structure version");
-        break;
-    case SettingsFile::Refusal::NetconfCrc:
-        qWarning("on_pushButtonLoadSettings_clicked-> CRC error in network configuration structure detected, crc "
-                 "file: 0x%02hx",
-                 filedCrc);
-        refused = tr("Network configuration not restored due to crc fault");
+    default:
+        Netconf = SettingsFile::NetworkOntoDevice(contents.netconf, Netconf);
+        qDebug("on_pushButtonLoadSettings_clicked -> network configuration structure succesfull restored");
+        ShowDebugInformation(tr("Network configuration succesfull restored from file") + fromFile);
         break;
     }
-    ShowDebugInformation(refused + QStringLiteral("."));
 }
 
 // The device restores its own defaults; each success reply asks for the

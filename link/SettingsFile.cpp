@@ -1,6 +1,10 @@
 #include "link/SettingsFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+
+#include <QCoreApplication>
 
 #include "link/Crc8.h"
 
@@ -70,6 +74,26 @@ typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetcon
     std::memcpy(merged.deviceName, device.deviceName, sizeof merged.deviceName);
     Stamp(merged);
     return merged;
+}
+
+RefusalReport ReportRefusal(const Contents& contents, int fileSize)
+{
+    const auto row = std::find_if(std::begin(RefusalRows), std::end(RefusalRows),
+                                  [&contents](const RefusalRow& r) { return r.refusal == contents.refusal; });
+    if (row == std::end(RefusalRows))
+        return {};
+    QString warning = QLatin1String(row->warning);
+    switch (row->detail) {
+    case RefusalDetail::None:
+        break;
+    case RefusalDetail::FileSize:
+        warning += QString::number(fileSize) + QLatin1String(" bytes");
+        break;
+    case RefusalDetail::FiledCrc:
+        warning += QString::asprintf("0x%02x", contents.crcs.empty() ? 0u : unsigned(contents.crcs.back().filed));
+        break;
+    }
+    return {warning, QCoreApplication::translate("MainWindow", row->text)};
 }
 
 Contents Read(const QByteArray& file, bool deviceHasNetwork)

@@ -4,6 +4,8 @@
 #include <vector>
 
 #include <QByteArray>
+#include <QString>
+#include <QtGlobal>
 
 #include "link/Records.h"
 
@@ -48,6 +50,40 @@ enum class Refusal {
     NetconfCrc,
 };
 
+// What a refusal's warning line ends in: nothing, the number of bytes read
+// (a cut-off file) or the CRC byte as filed (a CRC fault).
+enum class RefusalDetail { None, FileSize, FiledCrc };
+
+// Each refusal's warning line and the text the user is shown; the catalogues
+// hold the texts among the main window's.
+struct RefusalRow {
+    Refusal refusal;
+    const char* warning;
+    const char* text;
+    RefusalDetail detail = RefusalDetail::None;
+};
+
+inline constexpr RefusalRow RefusalRows[] = {
+    {Refusal::NoMagic, "Magic number invalid",
+     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, no magic number detected")},
+    {Refusal::NewerFormat, "Data is from a newer version",
+     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, file has newer structure version")},
+    {Refusal::ParamVersion, "Wrong typeParamData version",
+     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored due to invalid structure version")},
+    {Refusal::TooShort, "File too short: ", QT_TRANSLATE_NOOP("MainWindow", "Settings not restored, file is too short"),
+     RefusalDetail::FileSize},
+    {Refusal::ParamCrc, "CRC error in parameter structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Settings not restored due to crc fault"), RefusalDetail::FiledCrc},
+    {Refusal::InfoVersion, "Wrong typeInfoData version",
+     QT_TRANSLATE_NOOP("MainWindow", "Information not restored due to invalid structure version")},
+    {Refusal::InfoCrc, "CRC error in info structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Information not restored due to crc fault"), RefusalDetail::FiledCrc},
+    {Refusal::NetconfVersion, "Wrong typeNetconfData version",
+     QT_TRANSLATE_NOOP("MainWindow", "Network configuration not restored due to invalid structure version")},
+    {Refusal::NetconfCrc, "CRC error in network configuration structure detected, crc file: ",
+     QT_TRANSLATE_NOOP("MainWindow", "Network configuration not restored due to crc fault"), RefusalDetail::FiledCrc},
+};
+
 // One record's CRC-8 over every byte but its last, and that last byte as filed.
 struct CrcCheck {
     uint8_t computed;
@@ -80,6 +116,15 @@ QByteArray Write(typeParamData& param, typeInfoData& info, typeNetconfData& netc
 // and name, which the tool never edits (two devices on one site must not
 // share them), and its CRC-8 over the result.
 typeNetconfData NetworkOntoDevice(const typeNetconfData& filed, const typeNetconfData& device);
+
+// A refused load's warning (after the load's own prefix) and its text in the
+// current language (before its full stop); fileSize is the number of bytes
+// read. Empty for a load without a refusal.
+struct RefusalReport {
+    QString warning;
+    QString text;
+};
+RefusalReport ReportRefusal(const Contents& contents, int fileSize);
 
 // Reads the file's first Size bytes; anything after them is never looked at.
 // For a device without a network record (a first generation) the file's

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include <QTranslator>
 #include <QtTest>
 
 #include "link/Crc8.h"
@@ -35,6 +36,18 @@ uint8_t At(const QByteArray& bytes, int offset)
     return uint8_t(bytes[offset]);
 }
 
+// The file of the three pattern records with the byte at offset set to value
+// (-1: flipped).
+QByteArray PatternFileWith(int offset, int value)
+{
+    auto param = FromPattern<typeParamData>(0x11);
+    auto info = FromPattern<typeInfoData>(0x22);
+    auto netconf = FromPattern<typeNetconfData>(0x33);
+    QByteArray file = SettingsFile::Write(param, info, netconf);
+    file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
+    return file;
+}
+
 } // namespace
 
 // The settings file byte for byte. The CRC-8 values below were worked out
@@ -51,6 +64,9 @@ private slots:
     void deviceWithoutNetworkReadsNoNetworkRecord_data();
     void deviceWithoutNetworkReadsNoNetworkRecord();
     void networkOntoDeviceKeepsTheDeviceIdentity();
+    void refusalReport_data();
+    void refusalReport();
+    void refusalTextInTheWindowsLanguage();
 };
 
 void tst_settingsfile::writesTheGoldenFile()
@@ -183,13 +199,8 @@ void tst_settingsfile::deviceWithoutNetworkReadsNoNetworkRecord()
     QFETCH(int, value);
     QFETCH(int, refusal);
     QFETCH(int, accepted);
-    auto param = FromPattern<typeParamData>(0x11);
-    auto info = FromPattern<typeInfoData>(0x22);
-    auto netconf = FromPattern<typeNetconfData>(0x33);
-    QByteArray file = SettingsFile::Write(param, info, netconf);
-    file[offset] = char(value < 0 ? At(file, offset) ^ 0x01 : value);
 
-    const SettingsFile::Contents read = SettingsFile::Read(file, false);
+    const SettingsFile::Contents read = SettingsFile::Read(PatternFileWith(offset, value), false);
 
     QCOMPARE(int(read.refusal), refusal);
     QCOMPARE(read.accepted, accepted);
@@ -216,6 +227,79 @@ void tst_settingsfile::networkOntoDeviceKeepsTheDeviceIdentity()
     QCOMPARE(got.mid(72, 32), own.mid(72, 32));
     QCOMPARE(got.mid(104, 7), fromFile.mid(104, 7));
     QCOMPARE(At(got, 111), Crc8(reinterpret_cast<const uint8_t*>(got.constData()), 111));
+}
+
+// What each refusal logs and shows, from a file damaged at one byte (or cut
+// off): a CRC fault names the CRC byte as filed, not the one worked out.
+void tst_settingsfile::refusalReport_data()
+{
+    QTest::addColumn<int>("offset"); // -1: the file cut off after 600 bytes
+    QTest::addColumn<int>("value");  // -1: the byte flipped
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("text");
+    using R = SettingsFile::Refusal;
+    QTest::newRow("intact") << 0 << 0x55 << int(R::None) << ""
+                            << "";
+    QTest::newRow("magic") << 0 << 0x54 << int(R::NoMagic) << "Magic number invalid"
+                           << "Settings not restored, no magic number detected";
+    QTest::newRow("format 19") << 1 << 19 << int(R::NewerFormat) << "Data is from a newer version"
+                               << "Settings not restored, file has newer structure version";
+    QTest::newRow("parameter version") << 2 << 7 << int(R::ParamVersion) << "Wrong typeParamData version"
+                                       << "Settings not restored due to invalid structure version";
+    QTest::newRow("cut off") << -1 << 0 << int(R::TooShort) << "File too short: 600 bytes"
+                             << "Settings not restored, file is too short";
+    QTest::newRow("parameter byte") << 3 << -1 << int(R::ParamCrc)
+                                    << "CRC error in parameter structure detected, crc file: 0x0c"
+                                    << "Settings not restored due to crc fault";
+    QTest::newRow("parameter crc byte") << 362 << -1 << int(R::ParamCrc)
+                                        << "CRC error in parameter structure detected, crc file: 0x0d"
+                                        << "Settings not restored due to crc fault";
+    QTest::newRow("information version") << 363 << 4 << int(R::InfoVersion) << "Wrong typeInfoData version"
+                                         << "Information not restored due to invalid structure version";
+    QTest::newRow("information byte") << 400 << -1 << int(R::InfoCrc)
+                                      << "CRC error in info structure detected, crc file: 0xd0"
+                                      << "Information not restored due to crc fault";
+    QTest::newRow("network version") << 516 << 1 << int(R::NetconfVersion) << "Wrong typeNetconfData version"
+                                     << "Network configuration not restored due to invalid structure version";
+    QTest::newRow("network crc byte") << 628 << -1 << int(R::NetconfCrc)
+                                      << "CRC error in network configuration structure detected, crc file: 0x99"
+                                      << "Network configuration not restored due to crc fault";
+}
+
+void tst_settingsfile::refusalReport()
+{
+    QFETCH(int, offset);
+    QFETCH(int, value);
+    QFETCH(int, refusal);
+    QFETCH(QString, warning);
+    QFETCH(QString, text);
+    const QByteArray file = offset < 0 ? PatternFileWith(0, 0x55).left(600) : PatternFileWith(offset, value);
+
+    const SettingsFile::Contents read = SettingsFile::Read(file);
+    const SettingsFile::RefusalReport report = SettingsFile::ReportRefusal(read, int(file.size()));
+
+    QCOMPARE(int(read.refusal), refusal);
+    QCOMPARE(report.warning, warning);
+    QCOMPARE(report.text, text);
+}
+
+// The texts are the main window's: the window's catalogue translates them.
+void tst_settingsfile::refusalTextInTheWindowsLanguage()
+{
+    QTranslator dutch;
+    QVERIFY(dutch.load(QStringLiteral(":/translations/Kv_language_dutch_NL.qm")));
+    QVERIFY(QCoreApplication::installTranslator(&dutch));
+    SettingsFile::Contents refused;
+    refused.refusal = SettingsFile::Refusal::NetconfCrc;
+    refused.crcs.push_back({0x12, 0x34});
+
+    const SettingsFile::RefusalReport report = SettingsFile::ReportRefusal(refused, SettingsFile::Size);
+    QCoreApplication::removeTranslator(&dutch);
+
+    QCOMPARE(report.text, QStringLiteral("Netwerkconfiguratie niet hersteld door crc-fout"));
+    // The log is never translated.
+    QCOMPARE(report.warning, QStringLiteral("CRC error in network configuration structure detected, crc file: 0x34"));
 }
 
 QTEST_GUILESS_MAIN(tst_settingsfile)
