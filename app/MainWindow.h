@@ -47,12 +47,15 @@ struct Contents;
 
 // The program's only main window. It owns the form, every link to the device
 // and the control-filling object, creates them in a fixed order, wires them,
-// and takes them down again in a fixed order. The slots of each area of the
-// window live in their own source files (navigation and control enabling here
-// in app/, supervision and dispatch in link/).
+// and takes them down again in a fixed order. Its members are declared in
+// one block per source file, in the order of the files (app/ before link/),
+// the data last: the slots of each area of the window live in their own
+// source files (navigation and control enabling in app/, supervision and
+// dispatch in link/).
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
+    // app/MainWindow.cpp: construction in a fixed order, teardown, the dialogs.
 public:
     // The program's own start: its command line, its ini file (DefaultIniPath).
     explicit MainWindow(QWidget* parent = nullptr);
@@ -74,15 +77,103 @@ public:
     void SetDialogs(UserDialogs* answerer);
     UserDialogs& Dialogs() const;
 
+private:
+    // Tests reach the records and call the ticks through this one class
+    // (tests/app/MainWindowProbe.h); nothing in the program uses it.
+    friend class MainWindowProbe;
+
+    // The constructor's steps, in the order it takes them.
+    void ReadSwitches(const QStringList& arguments);
+    void CreateGen1Bootloader();
+    void CreateApplicationLink(std::unique_ptr<cApplication>& link, ushort pid);
+    void CreateGen2Bootloader();
+    void CreateUpdater();
+    void CreateDeviceSearch(quint16 discoveryPort);
+    void CreateTcpLink();
+    void WireWindow();
+    void ComposeTitle();
+
+    // app/MainWindowCommandSlots.cpp: the buttons that send one command at
+    // once, the service access and the web-site button.
+private slots:
+    void on_pushButtonSaveSerialNumber_clicked();
+    void on_pushButtonSaveSerialNumberMic_clicked();
+    void on_lineEditService_editingFinished();
+    void on_pushButtonServicePassword_clicked();
+    void on_pushButtonRtc_clicked();
+    void on_pushButtonPreAmp_clicked();
+    void on_pushButtonMicSensitivity_clicked();
+    void on_pushButtonReboot_clicked();
+    void on_pushButtonLedTest_clicked();
+    void on_pushButtonCmdDebug_clicked();
+    void on_pushButton_clicked();
+    void on_pushButton_3_clicked();
+    void on_pushButton_4_clicked();
+    void on_pushButtonMervoWebsite_clicked();
+
+    // app/MainWindowFirmwareSlots.cpp: the firmware group, the file, the
+    // update of whichever device is connected, and the groups held while an
+    // update runs.
+private slots:
+    void on_pushButtonLoadHexFile_clicked();
+    void on_pushButtonUpdateFirmware_clicked();
+    void UpdateStarted();
+    void UpdateFinished();
+
+private:
+    // The update's hand-overs: a prepared second-generation image starts once
+    // its bootloader has connected, and the updated device restarts after the
+    // success box.
+    void StartPreparedUpdate();
+    void RestartUpdatedDevice();
+    // The first generation's update of the firmware group: prepare the file,
+    // then start the engine once the application was told to restart.
+    bool PrepareGen1Update(const QString& fileName);
+    void StartGen1Update();
+    void Gen1UpdateFailed();
+    void ShowFwMessage(const FwMessage& message);
+    void NoFirmwareFileWarning();
+
+    // app/MainWindowHistory.cpp: the history page's logged days, asking for
+    // a day, export, print and delete; their replies come through
+    // ProcessLoggedDayReply and ProcessDeleteReply (app/MainWindowLoggedDay.cpp).
+private slots:
+    void on_pushButtonHistory_clicked();
+    void on_comboBoxLogData_currentIndexChanged(int index);
+    void on_dateEditSampleDate_userDateChanged(QDate date);
+    void on_pushButtonExportGraph_clicked();
+    void on_pushButtonPrintGraph_clicked();
+    void renderPlot(QPrinter* printer);
+    void on_pushButtonDeleteSamples_clicked();
+    void on_pushButtonDeleteSamples_2_clicked();
+
+private:
+    // Clears the graph and asks a first-generation device for the date
+    // field's day again; a language change calls it too.
+    void AskPickerDayAgain();
+    void ClearLoggedDay();
+
+    // app/MainWindowInit.cpp: the controls' ranges, lists and connections,
+    // set once by the constructor.
+private:
+    void InitControls();
+    void InitLegendBoxes();
+    void InitDisplayRows();
+    void InitEqualiser();
+    void InitTimeSlots();
+    void InitSanctionAndSystemRows();
+    void InitMenuButtons();
+
+    // app/MainWindowLanguage.cpp: the remembered language and the language
+    // switch.
 protected:
-    // Retranslates the window on the language change (app/MainWindowLanguage.cpp).
+    // Retranslates the window on the language change.
     void changeEvent(QEvent* event) override;
 
 private slots:
     void LanguageChanged(int index);
 
 private:
-    // The remembered language and the language switch (app/MainWindowLanguage.cpp).
     struct NetworkTexts {
         QString ipAddress, gateway, subnet, dns, port, macAddress, deviceName;
     };
@@ -93,6 +184,21 @@ private:
     void RestoreNetworkTexts(const NetworkTexts& shown);
     void RestoreDeviceTexts();
 
+    // app/MainWindowLoggedDay.cpp: the replies of a logged day's download
+    // and of a delete, by generation.
+private:
+    bool FirstGenerationLink() const;
+    bool SecondGenerationLink() const;
+    void TakeDayList(const uint8_t* data, uint size);
+    void TakeSampleDay(const uint8_t* data, uint size);
+    void TakeGraphLegend(const uint8_t* data, uint size);
+    void TakeGraphSamples(const uint8_t* data, uint size);
+    void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
+    void TakeSampleFileReply(uint cmd, const uint8_t* data, uint size);
+
+    // app/MainWindowNavigation.cpp: the page menus, control enabling, the
+    // debug pane and the live page's reset.
 private slots:
     void ShowPageMenu(int index);
     void ShowPageMenuControl(int index);
@@ -100,36 +206,28 @@ private slots:
     void ShowDebugInformation(const QString& msg);
     void HideDebugInformation();
 
-    // Connection supervision, command routing, polling and write-back
-    // (link/MainWindowConnection.cpp).
-    void ConnectionChange();
-    // False when the link refused the message or none is up.
-    bool StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
-    void PollingTimerUsb();
-    void PollingTimerTcp();
-    void SavingTimerUsb();
-    void SavingTimerTcp();
-    // LAN discovery: the end of each search, the search button and the TCP
-    // socket's state, which nothing reports to it (link/MainWindowDiscovery.cpp).
-    void DeviceSearchTimeOut();
-    void on_pushButtonSearchDevice_clicked();
-    void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
-    // Every message from the device (link/MainWindowDispatch.cpp).
-    void ProcessMsg(uint cmd, uint8_t* data, uint size);
-    // Settings files and the two default restores (link/MainWindowSettings.cpp).
-    void on_pushButtonSaveSettings_clicked();
-    void on_pushButtonLoadSettings_clicked();
-    void on_pushButtonDefaultParameters_clicked();
-    void on_pushButtonDefaultTimeSlots_clicked();
-    // The time-slot view of the selected slot (app/MainWindowTimeSlots.cpp).
-    void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
-    uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
+private:
+    void ResetLivePage(bool bootloaderConnected);
 
-    // Editing slots: each turns one edit of the configuration, time-slot,
-    // circuit-breaker, calibration or system page into a change of a working
-    // record, or sends one command; the write-back tick sends what changed
-    // (app/MainWindowParameterSlots.cpp, MainWindowTimeSlotEdits.cpp,
-    // MainWindowNetworkSlots.cpp, MainWindowCommandSlots.cpp).
+    // app/MainWindowNetworkSlots.cpp: the network page's edits and the
+    // serial-number fields.
+private slots:
+    void SetIpAddress(QString IP);
+    void SetGateway(QString GW);
+    void SetSubnet(QString SubNet);
+    void SetDNS(QString DNS);
+    void on_checkBoxDHCP_stateChanged(int state);
+    void on_lineEditSetSerialNumber_editingFinished();
+    void on_lineEditSetSerialNumberMic_editingFinished();
+
+private:
+    void ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16]);
+    void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
+
+    // app/MainWindowParameterSlots.cpp: each edit of the configuration,
+    // circuit-breaker and equaliser pages becomes a change of the working
+    // parameter record; the write-back tick sends what changed.
+private slots:
     void on_comboFilter_1_currentIndexChanged(int index);
     void on_comboFilter_2_currentIndexChanged(int index);
     void on_comboFilter_3_currentIndexChanged(int index);
@@ -171,38 +269,6 @@ private slots:
     void on_horizontalSliderSanctionDelay_MouseUpEvent(int seconds);
     void on_spinBoxSanctionTime_MouseUpEvent(int seconds);
     void on_horizontalSliderSanctionTime_MouseUpEvent(int seconds);
-    void TimeSlotTimeStampChanged(uint32_t timestamp, uint8_t day);
-    void TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8_t displaynr);
-
-    void SetIpAddress(QString IP);
-    void SetGateway(QString GW);
-    void SetSubnet(QString SubNet);
-    void SetDNS(QString DNS);
-    void on_checkBoxDHCP_stateChanged(int state);
-    void on_lineEditSetSerialNumber_editingFinished();
-    void on_lineEditSetSerialNumberMic_editingFinished();
-    void on_pushButtonSaveSerialNumber_clicked();
-    void on_pushButtonSaveSerialNumberMic_clicked();
-    void on_lineEditService_editingFinished();
-    void on_pushButtonServicePassword_clicked();
-    void on_pushButtonRtc_clicked();
-    void on_pushButtonPreAmp_clicked();
-    void on_pushButtonMicSensitivity_clicked();
-    void on_pushButtonReboot_clicked();
-    void on_pushButtonLedTest_clicked();
-    void on_pushButtonCmdDebug_clicked();
-    void on_pushButton_clicked();
-    void on_pushButton_3_clicked();
-    void on_pushButton_4_clicked();
-    void on_pushButtonMervoWebsite_clicked();
-
-    // The firmware group: the file, the update of whichever device is
-    // connected, and the groups held while an update runs
-    // (app/MainWindowFirmwareSlots.cpp).
-    void on_pushButtonLoadHexFile_clicked();
-    void on_pushButtonUpdateFirmware_clicked();
-    void UpdateStarted();
-    void UpdateFinished();
 
 private:
     // Every equaliser band's commit, connected band by band by InitControls.
@@ -216,40 +282,81 @@ private:
     void CommitGrYe(int row, int NewValue);
     void CommitYeRd(int row, int NewValue);
     void RefreshSanctionText();
-    void ShowHeldAddress(cTcpLineEdit* edit, const char (&field)[16]);
-    void CommitSerial(const QString& text, bool accepted, uint8_t (&serial)[8], QLineEdit* shown, QLineEdit* edit);
+
+    // app/MainWindowTimeSlotEdits.cpp: an edited time slot into the working
+    // parameter record.
+private slots:
+    void TimeSlotTimeStampChanged(uint32_t timestamp, uint8_t day);
+    void TimeSlotCorrectionChanged(int8_t correction, uint8_t day, uint8_t displaynr);
+
+    // app/MainWindowTimeSlots.cpp: the time-slot view of the selected slot.
+private slots:
+    void on_comboBoxSelectTimeSlot_currentIndexChanged(int index);
+    uint32_t CorrectTimeStamp(uint32_t aTime, int32_t Correction);
+
+    // link/MainWindowConnection.cpp: connection supervision, command routing,
+    // polling and write-back; a decided kind is shown, then started.
+private slots:
+    void ConnectionChange();
+    // False when the link refused the message or none is up.
+    bool StoreMsgInTxBuff(uint8_t Cmd, uint8_t* pData, int size, bool WaitForReply);
+    void PollingTimerUsb();
+    void PollingTimerTcp();
+    void SavingTimerUsb();
+    void SavingTimerTcp();
 
 private:
-    // Tests reach the records and call the ticks through this one class
-    // (tests/app/MainWindowProbe.h); nothing in the program uses it.
-    friend class MainWindowProbe;
+    void ShowConnectionKind(ConnectionKind kind);
+    void StartConnectionKind(ConnectionKind kind);
+    void QueueConnectSequence(ConnectionKind kind);
+    void ShowLivePageAndEnableControls();
+    void ResetNetworkFields();
+    void WriteBack(bool networkOnEveryLink);
+    // A message with this command is queued or in flight on the link the
+    // routing picks.
+    bool RoutePending(uint8_t cmd) const;
+    // A set command and its re-read (0: none), true once the link took both.
+    bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
 
-    // The constructor's steps, in the order it takes them.
-    void ReadSwitches(const QStringList& arguments);
-    void CreateGen1Bootloader();
-    void CreateApplicationLink(std::unique_ptr<cApplication>& link, ushort pid);
-    void CreateGen2Bootloader();
-    void CreateUpdater();
-    void CreateDeviceSearch(quint16 discoveryPort);
-    void CreateTcpLink();
-    void WireWindow();
-    void ComposeTitle();
+    // link/MainWindowDiscovery.cpp: LAN discovery, the end of each search,
+    // the search button and the TCP socket's state, which nothing reports to it.
+private slots:
+    void DeviceSearchTimeOut();
+    void on_pushButtonSearchDevice_clicked();
+    void TcpHandleStateChange(QAbstractSocket::SocketState socketState);
 
-    void InitControls();
-    void InitLegendBoxes();
-    void InitDisplayRows();
-    void InitEqualiser();
-    void InitTimeSlots();
-    void InitSanctionAndSystemRows();
-    void InitMenuButtons();
-    void ResetLivePage(bool bootloaderConnected);
+    // link/MainWindowDispatch.cpp: every message from the device.
+private slots:
+    void ProcessMsg(uint cmd, uint8_t* data, uint size);
+
+private:
+    // The handler of each group of commands (null: the reply only goes to the
+    // log), and the groups that have no handler elsewhere.
+    using ReplyHandler = void (MainWindow::*)(uint cmd, const uint8_t* data, uint size);
+    static ReplyHandler ReplyHandlerOf(uint cmd);
+    void ProcessRecordReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLedTestReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessLiveReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
+    void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
+    void ProcessFirmwareInfo(uint cmd, const uint8_t* data, uint size);
+
+    // link/MainWindowLinkLoss.cpp: what the user is told when a link goes.
+private:
+    // On every link change: tells the user when the link the window talked
+    // to was dropped with an edit the device has not confirmed.
+    void SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links);
+
+    // link/MainWindowLinks.cpp: the links, the routes and the current one,
+    // and the firmware update as the supervision and the dispatcher see it.
+private:
     // What each link reports right now; a link that does not exist reads as down.
     LinkStates CurrentLinks() const;
     // The kind of the links up, or while an update holds its link the kind
     // it runs on (the route follows it either way).
     ConnectionKind CurrentKind() const;
-    // The link behind each route (link/MainWindowLinks.cpp): where a message
-    // goes, what it has queued, and the sender its replies come from.
+    // The link behind each route: where a message goes, what it has queued,
+    // and the sender its replies come from.
     struct RoutedLink {
         const QObject* link = nullptr;
         std::function<bool(uint8_t cmd, uint8_t* data, int size, bool wait)> store;
@@ -268,8 +375,7 @@ private:
     // The reply or tick being handled comes from the current route's link
     // (or from no link at all: a direct call).
     bool HeardOnCurrentRoute() const;
-    // The firmware update as the supervision and the dispatcher see it: its
-    // states, its replies, its end on a link change (link/MainWindowLinks.cpp).
+    // The update's states, its replies, its end on a link change.
     bool FirmwareUpdateRunning() const;
     bool Gen1BootloaderUpdateRunning() const;
     bool UpdateRuns() const;
@@ -285,55 +391,15 @@ private:
     // The awaited reply has not come: the update's link is dropped and
     // opened again (its loss ends the update).
     void UpdateReplyOverdue();
-    // The update's hand-overs (app/MainWindowFirmwareSlots.cpp): a prepared
-    // second-generation image starts once its bootloader has connected, and
-    // the updated device restarts after the success box.
-    void StartPreparedUpdate();
-    void RestartUpdatedDevice();
-    // The first generation's update of the firmware group: prepare the file,
-    // then start the engine once the application was told to restart.
-    bool PrepareGen1Update(const QString& fileName);
-    void StartGen1Update();
-    void Gen1UpdateFailed();
-    void ShowFwMessage(const FwMessage& message);
-    void NoFirmwareFileWarning();
 
-    // Supervision and write-back (link/MainWindowConnection.cpp): a decided
-    // kind is shown, then started.
-    void ShowConnectionKind(ConnectionKind kind);
-    void StartConnectionKind(ConnectionKind kind);
-    void QueueConnectSequence(ConnectionKind kind);
-    void ShowLivePageAndEnableControls();
-    void ResetNetworkFields();
-    // The backup button of the settings group, and one record a load takes
-    // from its file (link/MainWindowSettings.cpp).
-    void OfferBackup();
-    void TakeFileRecord(int record, const SettingsFile::Contents& contents, const QString& fileName);
-    void WriteBack(bool networkOnEveryLink);
-    // A message with this command is queued or in flight on the link the
-    // routing picks.
-    bool RoutePending(uint8_t cmd) const;
-    // A set command and its re-read (0: none), true once the link took both.
-    bool SendExchange(uint8_t set, uint8_t* data, int size, uint8_t reread);
-    // On every link change: tells the user when the link the window talked
-    // to was dropped with an edit the device has not confirmed
-    // (link/MainWindowLinkLoss.cpp).
-    void SayEditLostWithLink(ConnectionKind before, ConnectionKind kind, const LinkStates& links);
-    // Replies handled in the dispatcher itself (link/MainWindowDispatch.cpp):
-    // the handler of each group of commands (null: the reply only goes to the
-    // log), and the groups that have no handler elsewhere.
-    using ReplyHandler = void (MainWindow::*)(uint cmd, const uint8_t* data, uint size);
-    static ReplyHandler ReplyHandlerOf(uint cmd);
-    void ProcessRecordReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessLedTestReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessLiveReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessCalibrationResult(uint cmd, const uint8_t* data, uint size);
-    void ProcessRestoreReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessFirmwareInfo(uint cmd, const uint8_t* data, uint size);
-    // The live page (link/MainWindowLive.cpp).
+    // link/MainWindowLive.cpp: the live page.
+private:
     void ProcessLiveValues(const uint8_t* data, uint size);
     void ShowLeqUnits();
-    // Records and identity into both copies and the controls (link/MainWindowRefresh.cpp).
+
+    // link/MainWindowRefresh.cpp: records and identity into both copies and
+    // the controls.
+private:
     void RefreshParameters(const uint8_t* data, uint size);
     // The parameter record's controls by group, in the order a refresh sets them.
     void RefreshDisplayRows(const ParameterView& v);
@@ -351,6 +417,21 @@ private:
     void RefreshMicSerialNumber(const uint8_t* data, uint size);
     void RefreshMacAddress(const uint8_t* data, uint size);
 
+    // link/MainWindowSettings.cpp: settings files and the two default restores.
+private slots:
+    void on_pushButtonSaveSettings_clicked();
+    void on_pushButtonLoadSettings_clicked();
+    void on_pushButtonDefaultParameters_clicked();
+    void on_pushButtonDefaultTimeSlots_clicked();
+
+private:
+    // The backup button of the settings group, and one record a load takes
+    // from its file.
+    void OfferBackup();
+    void TakeFileRecord(int record, const SettingsFile::Contents& contents, const QString& fileName);
+
+    // The data, in the order the window creates and takes down what it owns.
+private:
     std::unique_ptr<Ui_MainWindow> ui;
     bool DebugMode = false;
     bool CalibrationMode = false;
@@ -406,34 +487,6 @@ private:
     QString IniPath;
 
     UserDialogs* DialogAnswerer = nullptr; // null: the real dialogs
-
-    // The history page's logged days: asking for a day, export, print and
-    // delete (app/MainWindowHistory.cpp); their replies come through
-    // ProcessLoggedDayReply and ProcessDeleteReply (app/MainWindowLoggedDay.cpp).
-private slots:
-    void on_pushButtonHistory_clicked();
-    void on_comboBoxLogData_currentIndexChanged(int index);
-    void on_dateEditSampleDate_userDateChanged(QDate date);
-    void on_pushButtonExportGraph_clicked();
-    void on_pushButtonPrintGraph_clicked();
-    void renderPlot(QPrinter* printer);
-    void on_pushButtonDeleteSamples_clicked();
-    void on_pushButtonDeleteSamples_2_clicked();
-
-private:
-    // Clears the graph and asks a first-generation device for the date
-    // field's day again; a language change calls it too.
-    void AskPickerDayAgain();
-    bool FirstGenerationLink() const;
-    bool SecondGenerationLink() const;
-    void ClearLoggedDay();
-    void TakeDayList(const uint8_t* data, uint size);
-    void TakeSampleDay(const uint8_t* data, uint size);
-    void TakeGraphLegend(const uint8_t* data, uint size);
-    void TakeGraphSamples(const uint8_t* data, uint size);
-    void ProcessLoggedDayReply(uint cmd, const uint8_t* data, uint size);
-    void ProcessDeleteReply(uint cmd, const uint8_t* data, uint size);
-    void TakeSampleFileReply(uint cmd, const uint8_t* data, uint size);
 
     LoggedDayDownload Download;
 };
