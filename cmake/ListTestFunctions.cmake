@@ -12,25 +12,24 @@ set(ENV{QT_QPA_PLATFORM} offscreen)
 # Only listing: a sanitizer build's exit-time leak check on Qt's statics has
 # no bearing on the list.
 set(ENV{ASAN_OPTIONS} detect_leaks=0)
-execute_process(COMMAND ${EXECUTABLE} -functions
-  OUTPUT_VARIABLE listed
-  ERROR_VARIABLE errors
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${EXECUTABLE} -functions failed (${status}): ${errors}")
-endif()
+# What the executable lists with the option, or the run fails.
+function(listing option out)
+  execute_process(COMMAND ${EXECUTABLE} ${option}
+    OUTPUT_VARIABLE listed
+    ERROR_VARIABLE errors
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${EXECUTABLE} ${option} failed (${status}): ${errors}")
+  endif()
+  set(${out} "${listed}" PARENT_SCOPE)
+endfunction()
+listing(-functions listed)
 string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" signatures "${listed}")
 set(rowFunctions "")
 if(DEFINED ROWS AND NOT ROWS STREQUAL "")
   string(REPLACE "," ";" rowFunctions "${ROWS}")
   # One line per row: the test class, the function, the tag.
-  execute_process(COMMAND ${EXECUTABLE} -datatags
-    OUTPUT_VARIABLE tagged
-    ERROR_VARIABLE errors
-    RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${EXECUTABLE} -datatags failed (${status}): ${errors}")
-  endif()
+  listing(-datatags tagged)
   string(REPLACE "\n" ";" tagLines "${tagged}")
 endif()
 set(cases "")

@@ -44,19 +44,10 @@ bool cFwUpdater::Refuse(const QString& reason)
     return ImagePatch::Refuse(image, refusal, reason);
 }
 
-bool cFwUpdater::RefuseWithBox(const char* logLine)
+bool cFwUpdater::RefuseWithBox(const char* logLine, const QString& text)
 {
     qDebug() << logLine;
-    refusal = tr("ERROR! - Insufficient application flash memory for loaded image");
-    emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
-    image.setFileOpened(false);
-    return false;
-}
-
-bool cFwUpdater::RefuseUnprepared(const char* logLine)
-{
-    qDebug() << logLine;
-    refusal = tr("ERROR! - The loaded image cannot be prepared for the bootloader");
+    refusal = text;
     emit MessageRequested(FwMessage{FwMessage::Icon::Critical, tr("Error"), refusal});
     image.setFileOpened(false);
     return false;
@@ -99,9 +90,11 @@ bool cFwUpdater::PrepareImage(const QString& fileName)
     // The build's last 40 bytes are its information block; a file with fewer
     // has none, and the bootloader would start whatever lies there.
     if (uint32_t(segment.filled) < ImagePatch::BlockSize)
-        return RefuseUnprepared("Error: the image holds fewer than 40 bytes, no room for its information block!");
+        return RefuseWithBox("Error: the image holds fewer than 40 bytes, no room for its information block!",
+                             tr("ERROR! - The loaded image cannot be prepared for the bootloader"));
     if (!PatchImage(start))
-        return RefuseUnprepared("Error: the jump stub or the checksum cannot be written into the image!");
+        return RefuseWithBox("Error: the jump stub or the checksum cannot be written into the image!",
+                             tr("ERROR! - The loaded image cannot be prepared for the bootloader"));
     LogPreparedImage();
     WriteImageFile();
     return true;
@@ -112,13 +105,15 @@ bool cFwUpdater::PrepareImage(const QString& fileName)
 bool cFwUpdater::FitsBelowBootloader(uint32_t start, uint32_t last)
 {
     if (bootloaderAddress <= last)
-        return RefuseWithBox("Error: insufficient application flash memory in cpu!");
+        return RefuseWithBox("Error: insufficient application flash memory in cpu!",
+                             tr("ERROR! - Insufficient application flash memory for loaded image"));
     if (start < FlashStart || bootloaderAddress - start > cIntelHex::MaxImageBytes)
         return Refuse(tr("the image does not lie in the device's flash below the bootloader"));
     // What is sent reaches up to the bootloader; it is staged in one slot
     // of the serial flash, and a larger image would run into the next.
     if (bootloaderAddress - start > SlotDistance)
-        return RefuseWithBox("Error: the image is larger than one slot of the serial flash!");
+        return RefuseWithBox("Error: the image is larger than one slot of the serial flash!",
+                             tr("ERROR! - Insufficient application flash memory for loaded image"));
     if ((bootloaderAddress - start) % PageSize != 0)
         return Refuse(tr("the image does not fill whole pages below the bootloader"));
     return true;

@@ -131,8 +131,8 @@ private:
     };
 
     bool Refuse(const QString& reason);
-    bool RefuseWithBox(const char* logLine);
-    bool RefuseUnprepared(const char* logLine);
+    // Logs the line, shows the text in a box and forgets the file.
+    bool RefuseWithBox(const char* logLine, const QString& text);
     // The preparation of an image read as one segment: placed below the
     // bootloader, patched, logged and written out.
     bool PrepareImage(const QString& fileName);
