@@ -1,6 +1,11 @@
 #include "sim/Gen2UsbDevice.h"
 
-Gen2UsbDevice::Gen2UsbDevice(Firmware firmware, QObject* parent) : QObject(parent), runs(firmware)
+Gen2UsbDevice::Gen2UsbDevice(Firmware firmware, QObject* parent) : Gen2UsbDevice(firmware, Power::Bus, parent)
+{
+}
+
+Gen2UsbDevice::Gen2UsbDevice(Firmware firmware, Power source, QObject* parent)
+    : QObject(parent), runs(firmware), power(source)
 {
     // Queued: the model is still answering the command that restarts it, on
     // the front end that is about to leave the bus.
@@ -10,6 +15,8 @@ Gen2UsbDevice::Gen2UsbDevice(Firmware firmware, QObject* parent) : QObject(paren
             Qt::QueuedConnection);
     if (runs == Firmware::Bootloader)
         bootloader.TakeOver(application);
+    applicationFront.SetPowersUpModel(power == Power::Bus);
+    bootloaderFront.SetPowersUpModel(power == Power::Bus);
 }
 
 DeviceModel& Gen2UsbDevice::Model()
@@ -37,20 +44,28 @@ void Gen2UsbDevice::Unplug()
 
 void Gen2UsbDevice::StartBootloader()
 {
-    if (runs != Firmware::Application || !plugged)
+    if (runs != Firmware::Application || (power == Power::Bus && !plugged))
         return;
     applicationFront.Unplug();
     bootloader.TakeOver(application);
     runs = Firmware::Bootloader;
-    bootloaderFront.Plug();
+    if (power == Power::Own)
+        bootloader.PoweredUp();
+    emit Restarted();
+    if (plugged)
+        bootloaderFront.Plug();
 }
 
 void Gen2UsbDevice::StartApplication()
 {
-    if (runs != Firmware::Bootloader || !plugged)
+    if (runs != Firmware::Bootloader || (power == Power::Bus && !plugged))
         return;
     bootloaderFront.Unplug();
     application.TakeOver(bootloader);
     runs = Firmware::Application;
-    applicationFront.Plug();
+    if (power == Power::Own)
+        application.PoweredUp();
+    emit Restarted();
+    if (plugged)
+        applicationFront.Plug();
 }

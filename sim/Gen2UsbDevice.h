@@ -20,6 +20,7 @@ public:
 
     void Plug();
     void Unplug();
+    bool Plugged() const { return plugged; }
     Firmware Runs() const { return runs; }
     Gen2ApplicationModel& Application() { return application; }
     Gen2BootloaderModel& Bootloader() { return bootloader; }
@@ -28,6 +29,17 @@ public:
     // The firmware that runs now.
     DeviceModel& Model();
     HidFrontEnd& FrontEnd();
+
+signals:
+    // The other firmware runs now; its front end is not on the bus yet.
+    void Restarted();
+
+protected:
+    // Bus: the device lives on its cable; plugging it in powers it up, and
+    // unplugged it does not restart. Own: it runs on power of its own, so
+    // plugging the cable in restarts nothing and a restart needs no cable.
+    enum class Power { Bus, Own };
+    Gen2UsbDevice(Firmware runs, Power power, QObject* parent);
 
 private:
     void StartBootloader();
@@ -38,5 +50,6 @@ private:
     HidFrontEnd applicationFront{application};
     HidFrontEnd bootloaderFront{bootloader};
     Firmware runs;
+    Power power;
     bool plugged = false;
 };

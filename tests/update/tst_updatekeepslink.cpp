@@ -139,7 +139,7 @@ public:
                 Patience))
             return false;
         if (!overTcp)
-            return Drain(*net.probe, boot, device.UsbFrontEnd().BusId());
+            return Drain(*net.probe, boot, device.FrontEnd().BusId());
         const int before = boot.ReceivedCount(cmdINFO_BOOT);
         net.probe->Send(cmdINFO_BOOT, QByteArray(), true);
         return EventWait::For([&] { return boot.ReceivedCount(cmdINFO_BOOT) > before; }, Patience);
@@ -162,10 +162,7 @@ public:
     {
         return EventWait::For([&] { return net.log.Lines().indexOf(line, from) >= 0; }, Patience);
     }
-    int UsbReports()
-    {
-        return device.UsbPlugged() ? SimHidBus::Instance().Written(device.UsbFrontEnd().BusId()).size() : 0;
-    }
+    int UsbReports() { return device.Plugged() ? SimHidBus::Instance().Written(device.FrontEnd().BusId()).size() : 0; }
 
     // The update's device as its new application, connected over TCP (which
     // ranks above USB) with its records read.
@@ -215,7 +212,7 @@ void tst_updatekeepslink::usbFirstNetworkDuringTheUpdate()
     DualBench bench(false);
     bench.hexFile = hex;
     bench.Open();
-    bench.device.PlugUsb();
+    bench.device.Plug();
     QVERIFY(bench.BootloaderReady(false));
 
     bench.UserUpdates();
@@ -333,7 +330,7 @@ void tst_updatekeepslink::networkFirstUsbDuringTheUpdate()
     QVERIFY(bench.net.probe->Updater().IsUpdateRunning());
     QVERIFY(bench.Paused());
     const int from = bench.net.log.Lines().size();
-    bench.device.PlugUsb();
+    bench.device.Plug();
     QVERIFY(bench.Logged(UsbUp, from));
     QCOMPARE(bench.net.probe->Updater().PageIndex(), 1u);
     QCOMPARE(bench.net.ConnectText(), bench.TcpText("Bootloader"));
@@ -370,13 +367,13 @@ void tst_updatekeepslink::lostLinkEndsTheUpdateBesideAnother()
         QVERIFY(bench.StartNetwork());
     bench.Open();
     if (!overTcp)
-        bench.device.PlugUsb();
+        bench.device.Plug();
     QVERIFY(bench.BootloaderReady(overTcp));
     bench.UserUpdates();
     QVERIFY(bench.Paused());
     const int from = bench.net.log.Lines().size();
     if (overTcp) {
-        bench.device.PlugUsb();
+        bench.device.Plug();
     } else {
         QVERIFY(bench.StartNetwork());
         bench.net.Tcp().connectToHost(bench.Address(), SimTcpServer::DevicePort);
@@ -387,7 +384,7 @@ void tst_updatekeepslink::lostLinkEndsTheUpdateBesideAnother()
     if (overTcp)
         bench.device.Tcp().CloseConnections();
     else
-        bench.device.UnplugUsb();
+        bench.device.Unplug();
     KV_TRY_VERIFY_WITH_TIMEOUT(!bench.boxes.isEmpty(), Patience);
     QCOMPARE(bench.boxes.first().text, Lost);
     QVERIFY(!bench.boxes.first().running);
