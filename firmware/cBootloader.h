@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "firmware/FwMessage.h"
+#include "firmware/cFwUpdater.h"
 #include "firmware/cIntelHex.h"
 #include "link/UsbOpenFailures.h"
 
@@ -43,8 +44,8 @@ public:
     static constexpr ushort VendorId = 0x16D0;
     static constexpr ushort ProductId = 0x0E9A;
     static constexpr int ReportBytes = 64;
-    // Three times the bound the device's answers must meet over TCP.
-    static constexpr int ReplyTimeoutMs = 15000;
+    // The same bound as the second generation's update has for its replies.
+    static constexpr int ReplyTimeoutMs = cFwUpdater::ReplyTimeoutMs;
 
     enum Command : uint8_t {
         cmdSYNC = 240,
